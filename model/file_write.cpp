@@ -1,0 +1,27 @@
+#include "model/file_write.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+TFileWriter::TFileWriter(const std::string& fileName) {
+  do {
+    fd_ = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0)
+    throw TFileError("Unable to create file \"" + fileName + "\": " + std::strerror(errno));
+}
+
+TFileWriter::~TFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TFileWriter::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw TFileError("Stream write error");
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}

@@ -1,0 +1,8 @@
+#include "model/memory_stream.h"
+
+#include "model/file_write.h"
+
+void TMemoryStream::SaveToFile(const std::string& fileName) const {
+  TFileWriter file(fileName);
+  file.Write(bytes_);
+}

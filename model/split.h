@@ -1,0 +1,45 @@
+// The byte-string helpers that page text is cut with.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Lines of page text: LF ends a line, CR is dropped wherever it stands, and the text after the
+// last LF is always a last line (so the empty text gives one empty line).
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Calls `visit` with each line that SplitLines would give, in order, without building the list;
+// stops early when `visit` returns false. A line is a view that lives until the next call.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit) {
+  const char* data = text.data();
+  const size_t end = text.size();
+  std::string scratch;
+  size_t pos = 0;
+  for (;;) {
+    const void* lf = end > pos ? std::memchr(data + pos, '\n', end - pos) : nullptr;
+    size_t lineEnd = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : end;
+    std::string_view line(data + pos, lineEnd - pos);
+    if (line.find('\r') != std::string_view::npos) {
+      scratch.clear();
+      for (char c : line)
+        if (c != '\r') scratch.push_back(c);
+      line = scratch;
+    }
+    if (!visit(line) || !lf) return;
+    pos = lineEnd + 1;
+  }
+}
+
+// Number of lines that SplitLines would give.
+size_t CountLines(std::string_view text);
+
+// TAB-separated fields; always at least one, empty fields kept.
+std::vector<std::string> SplitFields(std::string_view line);
+
+// Removes the bytes 0 to 32 at both ends; bytes above 127 are left alone.
+std::string_view Trim(std::string_view text);
+
+inline bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }

@@ -1,0 +1,19 @@
+// Gopher text documents and Spartan pages shown as plain rows wrapped at 80 bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "model/elements.h"
+
+constexpr size_t WrapWidth = 80;
+
+// A text document rewritten as a menu of info lines closed by ".", for ParseGopherCode.
+std::string ConvertGopherCode(std::string_view text);
+
+// A Spartan answer rewritten as wrapped plain lines, for ParseSpartanCode.
+std::string ConvertSpartanCode(std::string_view answer);
+
+// One etInfo row per line, without type characters or fields.
+TElementList ParseSpartanCode(std::string_view lines);

@@ -1,0 +1,39 @@
+// One request over one TCP connection: send a line, read until the server closes.
+// Runs on any thread; the caller may stop it through a cancel flag and watch its progress.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+
+struct TRequestOptions {
+  // Set from another thread to stop the request promptly (name resolution, connect, reads).
+  const std::atomic<bool>* Cancel = nullptr;
+  // Called on the requesting thread after each chunk with the bytes received so far.
+  std::function<void(int64_t)> Progress;
+  std::chrono::milliseconds ConnectTimeout{20000};
+  // Longest silence between two chunks of the answer.
+  std::chrono::milliseconds ReadTimeout{60000};
+  // The byte count is 32-bit; a longer answer fails instead of overflowing it.
+  int64_t MaxBytes = std::numeric_limits<int32_t>::max();
+};
+
+enum class TFetchStatus { Ok, Failed, Cancelled };
+
+struct TFetchResult {
+  TFetchStatus Status = TFetchStatus::Ok;
+  // For Failed: the error's message as the user reads it after "Failed to get data: ",
+  // e.g. "Connect to host:70 failed.".
+  std::string Message;
+  bool Ok() const { return Status == TFetchStatus::Ok; }
+};
+
+// Connects to host and the low 16 bits of port (IPv4), sends `request` and CR LF, and appends
+// everything the server sends until it closes to `answer`. A receive error ends the answer
+// quietly, as a close does. On failure or cancel `answer` keeps what had arrived.
+TFetchResult Fetch(const std::string& host, int32_t port, std::string_view request,
+                   std::string& answer, const TRequestOptions& options = {});
