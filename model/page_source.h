@@ -17,6 +17,9 @@ class TPageSource {
     return {bytes_.data() + lines_[i].Offset, static_cast<size_t>(lines_[i].Length)};
   }
 
+  // Everything added since the last Clear, as it came.
+  std::string_view Text() const { return bytes_; }
+
   void Clear();
   // Appends the lines of `text`. The moving form adopts the buffer of an empty list, so that a
   // large answer is not held twice.
