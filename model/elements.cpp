@@ -17,7 +17,9 @@ void TElementList::Reserve(size_t rows, size_t bytes, size_t fields) {
   fields_.reserve(fields);
 }
 
-void TElementList::AddBlankRow() { rows_.push_back({etInfo, true, {}, 0, 0}); }
+void TElementList::AddBlankRow() {
+  rows_.push_back({etInfo, true, {}, 0, 0});
+}
 
 TSpan TElementList::AddBytes(std::string_view bytes) {
   TSpan span{bytes_.size(), bytes.size()};

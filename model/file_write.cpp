@@ -1,9 +1,9 @@
 #include "model/file_write.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 TFileWriter::TFileWriter(const std::string& fileName) {
   do {

@@ -7,15 +7,23 @@
 
 TElementType ElementTypeOf(char typeCharacter) {
   switch (typeCharacter) {
-    case '0': return etText;
-    case '1': return etMenu;
+    case '0':
+      return etText;
+    case '1':
+      return etMenu;
     case '5':
-    case '9': return etBinary;
-    case '7': return etSearch;
-    case 'I': return etImage;
-    case 'h': return etHtml;
-    case 'i': return etInfo;
-    default: return etUnknown;
+    case '9':
+      return etBinary;
+    case '7':
+      return etSearch;
+    case 'I':
+      return etImage;
+    case 'h':
+      return etHtml;
+    case 'i':
+      return etInfo;
+    default:
+      return etUnknown;
   }
 }
 

@@ -13,7 +13,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 size_t CountLines(std::string_view text) {
   size_t count = 1;
-  for (const char* p = text.data(), *end = p + text.size(); p < end; ++count) {
+  for (const char *p = text.data(), *end = p + text.size(); p < end; ++count) {
     const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
     if (!lf) break;
     p = static_cast<const char*>(lf) + 1;

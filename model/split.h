@@ -42,4 +42,6 @@ std::vector<std::string> SplitFields(std::string_view line);
 // Removes the bytes 0 to 32 at both ends; bytes above 127 are left alone.
 std::string_view Trim(std::string_view text);
 
-inline bool IsBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
+inline bool IsBlankByte(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}

@@ -1,0 +1,90 @@
+#include "model/gopher_menu.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "rows_matcher.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+TEST(ParseGopherCode, RfcMenuWithCrLfAndClosingDot) {
+  const std::string menu =
+      "0About\t/about.txt\texample.org\t70\r\n"
+      "1Docs\t/docs\texample.org\t7070\r\n"
+      "iWelcome\t\terror.host\t1\r\n"
+      ".\r\n";
+  EXPECT_THAT(
+      DescribeRows(ParseGopherCode(menu)),
+      ElementsAre("0@0:About|About|/about.txt|example.org|70",
+                  "2@24:Docs|Docs|/docs|example.org|7070", "1@48:Welcome|Welcome||error.host|1"));
+  // LF alone as the line end gives the same rows.
+  std::string lfMenu = menu;
+  std::erase(lfMenu, '\r');
+  EXPECT_EQ(DescribeRows(ParseGopherCode(lfMenu)), DescribeRows(ParseGopherCode(menu)));
+}
+
+TEST(ParseGopherCode, LineCountsAndTheEndOfTheMenu) {
+  struct Case {
+    const char* name;
+    std::string menu;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"dot alone", ".", {}},
+      {"empty text gives one blank row", "", {"1@-32:"}},
+      {"no end, no final break", "ia\nib", {"1@0:a|a", "1@24:b|b"}},
+      {"final break adds a blank row", "ia\nib\n", {"1@0:a|a", "1@24:b|b", "1@-32:"}},
+      {"CR alone splits nothing", "ia\rib\ric", {"1@0:aibic|aibic"}},
+      {"lines after the dot are ignored", "ia\n.\nib\n", {"1@0:a|a"}},
+      {"any line starting with a dot ends it", "ia\n..\nib", {"1@0:a|a"}},
+      {"dot with text ends it", "ia\n.hidden\tx\nib", {"1@0:a|a"}},
+      {"empty line mid-menu is a blank row", "ia\n\nib", {"1@0:a|a", "1@-32:", "1@48:b|b"}},
+      {"line of CRs only is blank", "ia\n\r\r\nib", {"1@0:a|a", "1@-32:", "1@48:b|b"}},
+      {"info line alone", "i", {"1@0:|"}},
+      {"type character alone", "1", {"2@0:|"}},
+      {"info text stops at the first TAB", "ihello\tworld", {"1@0:hello|hello|world"}},
+      {"empty fields are kept", "1a\t\tb\t", {"2@0:a|a||b|"}},
+      {"space type is unknown", " x\ty", {"6@0:x|x|y"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_THAT(DescribeRows(ParseGopherCode(c.menu)), ElementsAreArray(c.rows)) << c.name;
+}
+
+TEST(ParseGopherCode, TypeCharacters) {
+  const std::string kinds = "0159I7hi2348+TgH ";
+  const std::vector<TElementType> expected = {etText,    etMenu,    etBinary,  etBinary,  etImage,
+                                              etSearch,  etHtml,    etInfo,    etUnknown, etUnknown,
+                                              etUnknown, etUnknown, etUnknown, etUnknown, etUnknown,
+                                              etUnknown, etUnknown};
+  ASSERT_EQ(kinds.size(), expected.size());
+  std::string menu;
+  for (char k : kinds) menu += std::string(1, k) + "x\n";
+  TElementList rows = ParseGopherCode(menu);
+  ASSERT_EQ(rows.size(), kinds.size() + 1);
+  for (size_t i = 0; i < kinds.size(); ++i)
+    EXPECT_EQ(rows[i].ElementType, expected[i]) << "type character " << kinds[i];
+}
+
+TEST(ParseGopherCode, KeepsEveryOtherByte) {
+  const std::string menu("1n\0l\x01\xff\xc3\xa9\tsel\t\th\n", 16);
+  TElementList rows = ParseGopherCode(menu);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Text, std::string_view("n\0l\x01\xff\xc3\xa9", 7));
+  ASSERT_EQ(rows[0].Fields.size(), 4u);
+  EXPECT_EQ(rows[0].Fields[1], "sel");
+  EXPECT_EQ(rows[0].Fields[2], "");
+  EXPECT_EQ(rows[0].Fields[3], "h");
+}
+
+TEST(ParseGopherCode, RowsStayValidWhenTheListIsMoved) {
+  std::string menu;
+  for (int i = 0; i < 1000; ++i) menu += "1item " + std::to_string(i) + "\t/s\th\t70\r\n";
+  TElementList rows = ParseGopherCode(menu);
+  TElementList moved = std::move(rows);
+  ASSERT_EQ(moved.size(), 1001u);
+  EXPECT_EQ(moved[999].Text, "item 999");
+  EXPECT_EQ(moved[999].Top, 999 * 24);
+  EXPECT_THAT(moved[1000].Text, IsEmpty());
+}
