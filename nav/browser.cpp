@@ -1,0 +1,106 @@
+#include "nav/browser.h"
+
+#include "nav/address.h"
+#include "nav/text_helpers.h"
+
+TBrowser::TBrowser(TWindowSeam& window, TBrowserSettings settings)
+    : window_(window), settings_(std::move(settings)) {}
+
+void TBrowser::FormShow() {
+  FPageSource.Clear();
+  FCurrentHost.clear();
+  FCurrentSelector.clear();
+  FCurrentPort = 0;
+  FHistory.clear();
+  GotoGopherURL(etMenu, settings_.HomeHost, kGopherDefaultPort, "", false);
+}
+
+bool TBrowser::Go(std::string_view address, bool addHistory) {
+  TAddressTarget target = ResolveAddress(address);
+  switch (target.Kind) {
+    case TNavigationKind::Gopher:
+      GotoGopherURL(etMenu, std::move(target.Host), target.Port, std::move(target.Selector),
+                    addHistory);
+      return true;
+    case TNavigationKind::Spartan:
+      GotoSpartanURL(std::move(target.Host), target.Port, std::move(target.Selector), addHistory);
+      return true;
+    case TNavigationKind::Refused:
+      break;
+  }
+  window_.MessageDlg(std::string(kRefusedCaption), std::string(kRefusedMessage));
+  return false;
+}
+
+void TBrowser::sbGoClick() {
+  Go(window_.AddressText(), true);
+}
+
+void TBrowser::edAddressKeyDown(int key) {
+  if (key == kReturnKey) Go(window_.AddressText(), true);
+}
+
+void TBrowser::sbReloadClick() {
+  Go(window_.AddressText(), false);
+}
+void TBrowser::miReloadClick() {
+  Go(window_.AddressText(), false);
+}
+void TBrowser::sbHomeClick() {
+  Go("gopher://" + settings_.HomeHost + "/", true);
+}
+void TBrowser::miHomepageClick() {
+  Go("gopher://" + settings_.HomeHost + "/", true);
+}
+void TBrowser::miMagicalFishClick() {
+  Go("gopher://" + settings_.BookmarkHost + "/", true);
+}
+void TBrowser::sbBackClick() {
+  GoBack();
+}
+void TBrowser::miBackClick() {
+  GoBack();
+}
+
+void TBrowser::miSaveClick() {
+  std::string name = FCurrentProtocol == "spartan" ? "export.gmi" : "export.txt";
+  std::optional<std::string> path = window_.AskFileToWrite(name);
+  if (!path) return;
+  FPageSource.SaveToFile(*path);
+}
+
+void TBrowser::pbContentsMouseDown(TMouseButton button, int64_t y) {
+  if (button != mbLeft) return;
+  // Integer division truncates toward zero, so a drag up to 23 pixels above the view still
+  // lands on the top row.
+  FollowRow((window_.ScrollPosition() * RowHeight + y) / RowHeight);
+}
+
+void TBrowser::FollowRow(int64_t row) {
+  if (row < 0 || static_cast<uint64_t>(row) >= FElements.size()) return;
+  const TElement element = FElements[static_cast<size_t>(row)];
+  switch (element.ElementType) {
+    case etText:
+    case etMenu:
+    case etBinary:
+    case etImage: {
+      if (element.Fields.size() < 2) return;
+      // Copies: the rows the fields point into are replaced by the navigation.
+      std::string selector(element.Fields[1]);
+      std::string host = element.Fields.size() >= 3 ? std::string(element.Fields[2]) : FCurrentHost;
+      int32_t port;
+      if (element.Fields.size() >= 4)
+        port = StrToIntDef(element.Fields[3], kGopherDefaultPort);
+      else
+        port = host == FCurrentHost ? FCurrentPort : kGopherDefaultPort;
+      GotoGopherURL(element.ElementType, std::move(host), port, std::move(selector), true);
+      return;
+    }
+    case etHtml:
+      if (element.Fields.size() < 2) return;
+      window_.OpenURL(StringReplace(element.Fields[1], "URL:", ""));
+      return;
+    default:
+      return;
+  }
+}

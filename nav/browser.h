@@ -1,0 +1,101 @@
+// The browser without its window: the page state, navigation, history and the commands that the
+// window forwards. Everything it shows goes through the window seam.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/elements.h"
+#include "model/memory_stream.h"
+#include "model/page_source.h"
+#include "nav/history.h"
+#include "nav/window_seam.h"
+
+struct TBrowserSettings {
+  std::string HomeHost;      // loaded at start-up and by Home, port 70
+  std::string BookmarkHost;  // the Go menu's bookmark
+};
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+inline constexpr std::string_view kStatusLoaded = "Request loaded successfully.";
+inline constexpr std::string_view kStatusFailed = "Request failed!";
+inline constexpr std::string_view kStatusStopped = "Request stopped.";
+inline constexpr std::string_view kFailedCaption = "Failed to get data";
+inline constexpr std::string_view kFailedPrefix = "Failed to get data: ";
+inline constexpr int kReturnKey = 13;
+
+class TBrowser {
+ public:
+  TBrowser(TWindowSeam& window, TBrowserSettings settings);
+
+  // Page state, for the window to draw from.
+  const std::vector<THistory>& History() const { return FHistory; }
+  const TElementList& Elements() const { return FElements; }
+  const TPageSource& PageSource() const { return FPageSource; }
+  const std::string& CurrentProtocol() const { return FCurrentProtocol; }
+  const std::string& CurrentHost() const { return FCurrentHost; }
+  int32_t CurrentPort() const { return FCurrentPort; }
+  const std::string& CurrentSelector() const { return FCurrentSelector; }
+  TElementType CurrentType() const { return FCurrentType; }
+  const TBrowserSettings& Settings() const { return settings_; }
+
+  // Start-up: forgets the location and history, then loads the home server's root menu.
+  void FormShow();
+
+  // Commands. A TFileError or TConvertError may escape them; the window shows its message.
+  void sbGoClick();
+  void edAddressKeyDown(int key);  // acts on kReturnKey only
+  void sbReloadClick();
+  void miReloadClick();
+  void sbHomeClick();
+  void miHomepageClick();
+  void miMagicalFishClick();
+  void sbBackClick();
+  void miBackClick();
+  void miSaveClick();
+  // A press in the content view, `y` pixels below its top edge.
+  void pbContentsMouseDown(TMouseButton button, int64_t y);
+  // Follows row `row` as a click on it does; rows that cannot be followed do nothing.
+  void FollowRow(int64_t row);
+
+  // Navigation.
+  bool Go(std::string_view address, bool addHistory);
+  void GotoGopherURL(TElementType kind, std::string host, int32_t port, std::string selector,
+                     bool addHistory);
+  void GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory);
+  void AddHistory();
+  void RemoveHistory();
+  void GoBack();
+
+  // One request; a failure is reported here and gives the empty string / null.
+  std::string Retrieve(const std::string& host, int32_t port, std::string_view request);
+  std::unique_ptr<TMemoryStream> RetrieveBinary(const std::string& host, int32_t port,
+                                                std::string_view request);
+
+  // Row builders; each replaces Elements and ends with the page refresh.
+  void ParseGopherCode(std::string_view menu);
+  void ConvertGopherCode(std::string_view text);
+  void ConvertSpartanCode(std::string_view answer);
+  void ParseSpartanCode(std::string_view lines);
+
+ private:
+  void RefreshPage();
+  void ShowLocation(std::string_view protocol, int32_t defaultPort);
+  void ReportFailure(const TFetchResult& result);
+
+  TWindowSeam& window_;
+  TBrowserSettings settings_;
+
+  std::vector<THistory> FHistory;
+  TElementList FElements;
+  TPageSource FPageSource;
+  std::string FCurrentProtocol;
+  std::string FCurrentHost;
+  int32_t FCurrentPort = 0;
+  std::string FCurrentSelector;
+  TElementType FCurrentType = etText;
+};

@@ -1,0 +1,89 @@
+// Gopher and Spartan navigation: fetch, put the answer to use, show where we are.
+#include <string>
+
+#include "model/file_write.h"
+#include "nav/address.h"
+#include "nav/browser.h"
+#include "nav/text_helpers.h"
+
+void TBrowser::ShowLocation(std::string_view protocol, int32_t defaultPort) {
+  std::string portText = FCurrentPort == defaultPort ? "" : ":" + std::to_string(FCurrentPort);
+  FCurrentProtocol = std::string(protocol);
+  // The selector is joined as it is: no "/" is added and no item type is put in front.
+  window_.ShowAddress(FCurrentProtocol + "://" + FCurrentHost + portText + FCurrentSelector);
+  window_.SetStatusText(std::string(kStatusLoaded));
+}
+
+void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
+                             std::string selector, bool addHistory) {
+  switch (kind) {
+    case etText: {
+      if (addHistory) AddHistory();
+      std::string answer = Retrieve(host, port, selector);
+      if (answer.empty()) {
+        if (addHistory) RemoveHistory();
+        return;
+      }
+      ConvertGopherCode(answer);
+      answer = std::string();  // not needed for the rest of a possibly long step
+      FCurrentHost = std::move(host);
+      FCurrentPort = port;
+      FCurrentSelector = std::move(selector);
+      FCurrentType = etText;
+      break;
+    }
+    case etMenu: {
+      if (addHistory) AddHistory();
+      std::string answer = Retrieve(host, port, selector);
+      if (answer.empty()) {
+        if (addHistory) RemoveHistory();
+        return;
+      }
+      FCurrentHost = std::move(host);
+      FCurrentPort = port;
+      FCurrentSelector = std::move(selector);
+      FCurrentType = etMenu;
+      // The page source takes the answer's buffer and the rows are parsed from it, so a large
+      // menu is held once, not twice.
+      FPageSource.Clear();
+      FPageSource.AddText(std::move(answer));
+      ParseGopherCode(FPageSource.Text());
+      break;
+    }
+    case etBinary:
+    case etImage: {
+      // Downloads never touch the history, whatever the caller asked.
+      std::unique_ptr<TMemoryStream> stream = RetrieveBinary(host, port, selector);
+      if (!stream) return;
+      FCurrentHost = std::move(host);
+      FCurrentPort = port;
+      FCurrentSelector = std::move(selector);
+      FCurrentType = kind;
+      std::optional<std::string> path =
+          window_.AskFileToWrite(std::string(ExtractFileName(FCurrentSelector)));
+      // A TFileError leaves here, before the address and status are written.
+      if (path) stream->SaveToFile(*path);
+      break;
+    }
+    default:
+      return;
+  }
+  ShowLocation("gopher", kGopherDefaultPort);
+}
+
+void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory) {
+  if (addHistory) AddHistory();
+  std::string request = host + " " + path + " 0";
+  std::string answer = Retrieve(host, port, request);
+  if (answer.empty()) {
+    if (addHistory) RemoveHistory();
+    return;
+  }
+  FPageSource.Clear();
+  FPageSource.AddText(std::move(answer));
+  ConvertSpartanCode(FPageSource.Text());
+  FCurrentHost = std::move(host);
+  FCurrentPort = port;
+  FCurrentSelector = std::move(path);
+  ShowLocation("spartan", kSpartanDefaultPort);
+}

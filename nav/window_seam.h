@@ -1,0 +1,46 @@
+// The window as the navigation logic sees it. The Qt main window implements it; tests implement
+// it with a fake that records what was shown and answers the dialogs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "net/transport.h"
+
+class TWindowSeam {
+ public:
+  virtual ~TWindowSeam() = default;
+
+  // The address field's text, exactly as typed.
+  virtual std::string AddressText() const = 0;
+  // Sets the address field's text, gives it the focus and puts the caret behind the last byte.
+  virtual void ShowAddress(const std::string& address) = 0;
+  virtual void SetStatusText(const std::string& text) = 0;
+  // A modal error box with one OK button; returns when it is dismissed.
+  virtual void MessageDlg(const std::string& caption, const std::string& message) = 0;
+  // The save dialog with `suggestedName` filled in: the chosen full path, or nothing when it
+  // was cancelled. The dialog itself writes nothing.
+  virtual std::optional<std::string> AskFileToWrite(const std::string& suggestedName) = 0;
+
+  // The scroll bar counts rows. Setting the position clamps it into 0..ScrollMax(); a change of
+  // position repaints the view later.
+  virtual int64_t ScrollPosition() const = 0;
+  virtual void SetScrollPosition(int64_t position) = 0;
+  virtual void SetScrollMax(int64_t max) = 0;
+  // Shows the bar only when the rows overflow the view and sizes its page (plMainResize).
+  virtual void FitView() = 0;
+  // Redraws the content view at once.
+  virtual void RepaintView() = 0;
+
+  // Hands an address to the system's web browser; whether it opened is not reported.
+  virtual void OpenURL(const std::string& address) = 0;
+
+  // Runs one request to its end. This default blocks the caller; the window runs it on a worker
+  // so that it can keep painting and offer Stop (a stopped request returns Cancelled).
+  virtual TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
+                                  std::string& answer) {
+    return Fetch(host, port, request, answer);
+  }
+};
