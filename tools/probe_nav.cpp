@@ -1,0 +1,41 @@
+#include "tools/probe_nav.h"
+
+#include "nav/address.h"
+#include "nav/text_helpers.h"
+#include "nav/uri.h"
+#include "tools/probe_output.h"
+
+int ProbeGo(const std::string& address) {
+  TAddressTarget target;
+  try {
+    target = ResolveAddress(address);
+  } catch (const TConvertError& error) {
+    WriteStdout(std::string("error\t") + error.what() + "\n");
+    return 1;
+  }
+  if (target.Kind == TNavigationKind::Refused) {
+    WriteStdout("refused\n");
+    return 0;
+  }
+  std::string out = target.Kind == TNavigationKind::Gopher ? "gopher\t" : "spartan\t";
+  AppendHex(target.Host, out);
+  out += '\t';
+  out += std::to_string(target.Port);
+  out += '\t';
+  AppendHex(target.Selector, out);
+  out += '\n';
+  WriteStdout(out);
+  return 0;
+}
+
+int ProbePort(const std::string& text) {
+  WriteStdout(std::to_string(StrToIntDef(text, kGopherDefaultPort)) + "\n");
+  return 0;
+}
+
+int ProbeFilename(const std::string& selector) {
+  std::string out(ExtractFileName(selector));
+  out += '\n';
+  WriteStdout(out);
+  return 0;
+}
