@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ class TFakeWindow : public TWindowSeam {
   size_t Caret = 0;
   // Set to answer requests without a network.
   TTransport Transport;
+  // Ports that the real transport is sent to instead (the port asked for is still recorded):
+  // how a test serves the fixed ports 70 and 300 from loopback servers on ephemeral ports.
+  std::map<int32_t, uint16_t> PortMap;
 
   std::string AddressText() const override { return Address; }
   void ShowAddress(const std::string& address) override {
@@ -82,6 +86,8 @@ class TFakeWindow : public TWindowSeam {
                           std::string& answer) override {
     Requests.push_back({host, port, std::string(request)});
     if (Transport) return Transport(host, port, request, answer);
-    return TWindowSeam::RunRequest(host, port, request, answer);
+    auto mapped = PortMap.find(port);
+    return TWindowSeam::RunRequest(host, mapped == PortMap.end() ? port : mapped->second, request,
+                                   answer);
   }
 };

@@ -1,0 +1,666 @@
+// Gopher and Spartan navigation against loopback servers, seen through a recording window.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fake_window.h"
+#include "model/file_write.h"
+#include "model/text_page.h"
+#include "nav/browser.h"
+#include "site.h"
+
+namespace {
+
+using TDialog = TFakeWindow::TDialog;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+// A fresh path in the test's temporary folder; nothing exists there yet.
+std::string TempPath(const std::string& name) {
+  std::string path = testing::TempDir() + "tolvane_nav_" + std::to_string(getpid()) + "_" + name;
+  std::remove(path.c_str());
+  return path;
+}
+
+std::vector<std::string> RowTexts(const TElementList& rows) {
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < rows.size(); ++i) texts.emplace_back(rows[i].Text);
+  return texts;
+}
+
+std::vector<std::string> Lines(const TPageSource& source) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < source.size(); ++i) lines.emplace_back(source[i]);
+  return lines;
+}
+
+const std::string kLocal = TSite::Host();
+const std::string kBinary = std::string("PK\x03\x04\0\0\r\n\xff\xfe", 10) + "tail";
+
+// The home menu of the test site: one item of each followable kind, and more.
+std::string HomeMenu() {
+  return "iWelcome\t\terror.host\t1\r\n" + MenuLine('0', "Readme", "/readme", kLocal, "") +
+         MenuLine('1', "Docs", "/docs", kLocal, "") +
+         MenuLine('9', "Archive", "/pub/file.zip", kLocal, "") +
+         MenuLine('I', "Picture", "dir\\pic.png", kLocal, "") + ".\r\n";
+}
+
+// A browser whose home server (port 70) is the site; the site's own port is reachable too.
+struct TBench {
+  TSite Site{{{"", HomeMenu()},
+              {"/", HomeMenu()},
+              {"/readme", "Line one\r\n\tTabbed\r\n.\r\nafter the end\r\n"},
+              {"/docs", MenuLine('0', "Guide", "/docs/guide", kLocal, "") + ".\r\n"},
+              {"/pub/file.zip", kBinary},
+              {"dir\\pic.png", "GIF89a"}}};
+  TFakeWindow Window;
+  TBrowser Browser{Window, {kLocal, kLocal}};
+
+  TBench() {
+    Window.PortMap[70] = Site.Port();
+    Fix(Site.Port());
+  }
+  // Menu rows name the site by its real port.
+  void Fix(uint16_t port) {
+    std::string p = std::to_string(port);
+    Site.Set("", Patch(HomeMenu(), p));
+    Site.Set("/", Patch(HomeMenu(), p));
+    Site.Set("/docs", MenuLine('0', "Guide", "/docs/guide", kLocal, p) + ".\r\n");
+  }
+  static std::string Patch(std::string menu, const std::string& port) {
+    for (size_t at = 0; (at = menu.find(kLocal + "\t\r\n", at)) != std::string::npos;)
+      menu.replace(at, kLocal.size() + 3, kLocal + "\t" + port + "\r\n"), at += kLocal.size();
+    return menu;
+  }
+  std::string SiteAddress(const std::string& selector) const {
+    return "gopher://" + kLocal + ":" + std::to_string(Site.Port()) + selector;
+  }
+  // The row whose display text is `text`.
+  int64_t Row(const std::string& text) const {
+    const TElementList& rows = Browser.Elements();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].Text == text) return static_cast<int64_t>(i);
+    ADD_FAILURE() << "no row " << text;
+    return -1;
+  }
+};
+
+TEST(GopherNavigation, StartUpLoadsTheHomeRootMenuWithoutHistory) {
+  TBench bench;
+  bench.Browser.FormShow();
+
+  EXPECT_EQ(bench.Site.Requests(), std::vector<std::string>{"\r\n"});
+  ASSERT_EQ(bench.Window.Requests.size(), 1u);
+  EXPECT_EQ(bench.Window.Requests[0].Port, 70);
+  EXPECT_EQ(RowTexts(bench.Browser.Elements()),
+            (std::vector<std::string>{"Welcome", "Readme", "Docs", "Archive", "Picture"}));
+  // The page source holds the answer as it came, closing line included.
+  EXPECT_EQ(bench.Browser.PageSource().Text(),
+            TBench::Patch(HomeMenu(), std::to_string(bench.Site.Port())));
+  EXPECT_EQ(Lines(bench.Browser.PageSource()).size(), 6u);
+  EXPECT_EQ(Lines(bench.Browser.PageSource()).back(), ".");
+  EXPECT_EQ(bench.Browser.CurrentProtocol(), "gopher");
+  EXPECT_EQ(bench.Browser.CurrentHost(), kLocal);
+  EXPECT_EQ(bench.Browser.CurrentPort(), 70);
+  EXPECT_EQ(bench.Browser.CurrentSelector(), "");
+  EXPECT_EQ(bench.Browser.CurrentType(), etMenu);
+  EXPECT_TRUE(bench.Browser.History().empty());
+  // The refresh in its order, then the location: port 70 and the empty selector are not shown.
+  EXPECT_EQ(bench.Window.Log, (std::vector<std::string>{"position 0", "max 5", "fit", "repaint",
+                                                        "address gopher://" + kLocal,
+                                                        "status Request loaded successfully."}));
+  EXPECT_TRUE(bench.Window.Focused);
+  EXPECT_EQ(bench.Window.Caret, bench.Window.Address.size());
+}
+
+TEST(GopherNavigation, StartUpForgetsTheLocationAndHistoryButKeepsTheRows) {
+  TBench bench;
+  bench.Browser.FormShow();
+  bench.Browser.FollowRow(bench.Row("Docs"));
+  ASSERT_EQ(bench.Browser.History().size(), 1u);
+  bench.Site.Set("", "");  // the home server now answers nothing
+
+  bench.Browser.FormShow();
+
+  EXPECT_TRUE(bench.Browser.History().empty());
+  EXPECT_TRUE(bench.Browser.PageSource().empty());
+  EXPECT_EQ(bench.Browser.CurrentHost(), "");
+  EXPECT_EQ(bench.Browser.CurrentPort(), 0);
+  EXPECT_EQ(bench.Browser.CurrentSelector(), "");
+  EXPECT_EQ(bench.Browser.CurrentProtocol(), "gopher");
+  EXPECT_EQ(bench.Browser.CurrentType(), etMenu);
+  EXPECT_EQ(RowTexts(bench.Browser.Elements()), std::vector<std::string>{"Guide"});
+}
+
+TEST(GopherNavigation, TextItemIsShownAsWrappedTextAndLeavesThePageSource) {
+  TBench bench;
+  bench.Browser.FormShow();
+  std::string menuSource(bench.Browser.PageSource().Text());
+  bench.Window.Position = 3;
+
+  bench.Browser.FollowRow(bench.Row("Readme"));
+
+  EXPECT_EQ(bench.Site.Requests().back(), "/readme\r\n");
+  EXPECT_EQ(RowTexts(bench.Browser.Elements()),
+            (std::vector<std::string>{"Line one", "        Tabbed"}));
+  EXPECT_EQ(bench.Browser.Elements()[0].ElementType, etInfo);
+  EXPECT_EQ(bench.Browser.PageSource().Text(), menuSource);
+  EXPECT_EQ(bench.Browser.CurrentType(), etText);
+  EXPECT_EQ(bench.Browser.CurrentSelector(), "/readme");
+  EXPECT_EQ(bench.Window.Address, bench.SiteAddress("/readme"));
+  EXPECT_EQ(bench.Window.Position, 0);
+  EXPECT_EQ(bench.Window.Max, 2);
+  ASSERT_EQ(bench.Browser.History().size(), 1u);
+  const THistory& entry = bench.Browser.History()[0];
+  EXPECT_EQ(entry.Host, kLocal);
+  EXPECT_EQ(entry.Port, 70);
+  EXPECT_EQ(entry.Selector, "");
+  EXPECT_EQ(entry.ScrollPosition, 3);
+  EXPECT_EQ(entry.ElementType, etMenu);
+  EXPECT_EQ(entry.Protocol, "gopher");
+}
+
+TEST(GopherNavigation, ConfirmedDownloadWritesEveryByteAndLeavesThePage) {
+  struct TCase {
+    std::string Row, Suggested, Bytes;
+    TElementType Kind;
+  };
+  const TCase cases[] = {{"Archive", "file.zip", kBinary, etBinary},
+                         {"Picture", "pic.png", "GIF89a", etImage}};
+  for (const TCase& c : cases) {
+    TBench bench;
+    bench.Browser.FormShow();
+    bench.Window.Position = 2;
+    std::string path = TempPath(c.Suggested);
+    bench.Window.SaveAnswer = path;
+    bench.Window.Log.clear();
+
+    bench.Browser.FollowRow(bench.Row(c.Row));
+
+    EXPECT_EQ(bench.Window.SaveSuggestions, std::vector<std::string>{c.Suggested});
+    EXPECT_EQ(ReadFile(path), c.Bytes);
+    EXPECT_EQ(bench.Browser.Elements().size(), 5u);
+    EXPECT_EQ(bench.Browser.PageSource().size(), 6u);
+    EXPECT_TRUE(bench.Browser.History().empty()) << "a download never records history";
+    EXPECT_EQ(bench.Browser.CurrentType(), c.Kind);
+    EXPECT_EQ(bench.Window.Position, 2);
+    // No refresh: the log holds only the dialog and the location.
+    EXPECT_EQ(bench.Window.Log, (std::vector<std::string>{
+                                    "save " + c.Suggested,
+                                    "address " + bench.SiteAddress(bench.Browser.CurrentSelector()),
+                                    "status Request loaded successfully."}));
+    std::remove(path.c_str());
+  }
+}
+
+TEST(GopherNavigation, CancelledDownloadWritesNothingButShowsTheItem) {
+  TBench bench;
+  bench.Browser.FormShow();
+  bench.Window.SaveAnswer.reset();
+
+  bench.Browser.FollowRow(bench.Row("Archive"));
+
+  EXPECT_EQ(bench.Window.SaveSuggestions, std::vector<std::string>{"file.zip"});
+  EXPECT_EQ(bench.Window.Address, bench.SiteAddress("/pub/file.zip"));
+  EXPECT_EQ(bench.Window.Status, "Request loaded successfully.");
+  EXPECT_EQ(bench.Browser.CurrentType(), etBinary);
+  EXPECT_EQ(RowTexts(bench.Browser.Elements()).front(), "Welcome");
+}
+
+TEST(GopherNavigation, EmptyDownloadIsNoFailureAndGivesAnEmptyFile) {
+  TBench bench;
+  bench.Browser.FormShow();
+  bench.Site.Set("/pub/file.zip", "");
+  std::string path = TempPath("empty.zip");
+  {
+    std::ofstream old(path);
+    old << "old contents";
+  }
+  bench.Window.SaveAnswer = path;
+
+  bench.Browser.FollowRow(bench.Row("Archive"));
+
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_EQ(ReadFile(path), "");
+  EXPECT_TRUE(bench.Window.Dialogs.empty());
+  EXPECT_EQ(bench.Window.Status, "Request loaded successfully.");
+  std::remove(path.c_str());
+}
+
+TEST(GopherNavigation, UnwritableDownloadPathEndsTheCommandWithTheFileError) {
+  TBench bench;
+  bench.Browser.FormShow();
+  bench.Window.Address = "as shown before";
+  bench.Window.Status = "before";
+  const std::string path = TempPath("missing-folder") + "/file.zip";
+  bench.Window.SaveAnswer = path;
+
+  try {
+    bench.Browser.FollowRow(bench.Row("Archive"));
+    ADD_FAILURE() << "the write error did not reach the caller";
+  } catch (const TFileError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Unable to create file \"" + path + "\": No such file or directory");
+  }
+  // The location already names the item; the address field and status bar were not reached.
+  EXPECT_EQ(bench.Browser.CurrentSelector(), "/pub/file.zip");
+  EXPECT_EQ(bench.Browser.CurrentType(), etBinary);
+  EXPECT_EQ(bench.Window.Address, "as shown before");
+  EXPECT_EQ(bench.Window.Status, "before");
+}
+
+// What a failed navigation must leave exactly as it was.
+struct TSnapshot {
+  std::vector<std::string> Rows;
+  std::string Source;
+  std::string Protocol, Host, Selector, Address;
+  int32_t Port;
+  TElementType Type;
+  size_t HistorySize;
+  int64_t Position;
+
+  static TSnapshot Of(const TBench& bench) {
+    const TBrowser& b = bench.Browser;
+    return {RowTexts(b.Elements()), std::string(b.PageSource().Text()),
+            b.CurrentProtocol(),    b.CurrentHost(),
+            b.CurrentSelector(),    bench.Window.Address,
+            b.CurrentPort(),        b.CurrentType(),
+            b.History().size(),     bench.Window.Position};
+  }
+  bool operator==(const TSnapshot&) const = default;
+};
+
+TEST(GopherNavigation, FailedLoadsChangeNothingAndUndoTheHistoryPush) {
+  enum class TFailure { Refused, Empty };
+  enum class TStep { GoMenu, FollowText, FollowMenu, GoSpartan, FollowDownload };
+  struct TCase {
+    const char* Name;
+    TStep Step;
+    TFailure Failure;
+  };
+  const TCase cases[] = {
+      {"menu, refused", TStep::GoMenu, TFailure::Refused},
+      {"menu, empty", TStep::GoMenu, TFailure::Empty},
+      {"text, refused", TStep::FollowText, TFailure::Refused},
+      {"text, empty", TStep::FollowText, TFailure::Empty},
+      {"menu row, empty", TStep::FollowMenu, TFailure::Empty},
+      {"spartan, refused", TStep::GoSpartan, TFailure::Refused},
+      {"spartan, empty", TStep::GoSpartan, TFailure::Empty},
+      {"download, refused", TStep::FollowDownload, TFailure::Refused},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBench bench;
+    uint16_t port = bench.Site.Port();
+    if (c.Failure == TFailure::Refused) {
+      port = RefusedLoopbackPort();
+      bench.Fix(port);  // the menu's rows lead to a closed port
+    } else {
+      for (const char* selector : {"/nothing", "/readme", "/docs"}) bench.Site.Set(selector, "");
+    }
+    bench.Browser.FormShow();
+    bench.Window.Position = 1;
+    bench.Window.Status = "earlier text";
+    TSnapshot before = TSnapshot::Of(bench);
+    bench.Window.Log.clear();
+    const std::string p = std::to_string(port);
+    switch (c.Step) {
+      case TStep::GoMenu:
+        bench.Window.Address = "gopher://" + kLocal + ":" + p + "/nothing";
+        bench.Browser.sbGoClick();
+        before.Address = bench.Window.Address;
+        break;
+      case TStep::FollowText:
+        bench.Browser.FollowRow(bench.Row("Readme"));
+        break;
+      case TStep::FollowMenu:
+        bench.Browser.FollowRow(bench.Row("Docs"));
+        break;
+      case TStep::GoSpartan:
+        bench.Window.Address = "spartan://" + kLocal + ":" + p + "/nothing";
+        bench.Browser.sbGoClick();
+        before.Address = bench.Window.Address;
+        break;
+      case TStep::FollowDownload:
+        bench.Browser.FollowRow(bench.Row("Archive"));
+        break;
+    }
+
+    EXPECT_EQ(bench.Window.Requests.back().Port, port);
+    EXPECT_TRUE(TSnapshot::Of(bench) == before);
+    EXPECT_TRUE(bench.Window.SaveSuggestions.empty());
+    if (c.Failure == TFailure::Refused) {
+      EXPECT_EQ(bench.Window.Dialogs,
+                (std::vector<TDialog>{{"Failed to get data", "Failed to get data: Connect to " +
+                                                                 kLocal + ":" + p + " failed."}}));
+      EXPECT_EQ(bench.Window.Log,
+                (std::vector<std::string>{"status Request failed!", "dialog Failed to get data"}));
+    } else {
+      EXPECT_TRUE(bench.Window.Dialogs.empty());
+      EXPECT_TRUE(bench.Window.Log.empty());
+      EXPECT_EQ(bench.Window.Status, "earlier text");
+    }
+  }
+}
+
+TEST(GopherNavigation, StoppedRequestSaysSoWithoutADialog) {
+  TFakeWindow window;
+  window.Transport = [](const std::string&, int32_t, std::string_view, std::string& answer) {
+    answer = "partial";  // what came before the stop is not shown
+    return TFetchResult{TFetchStatus::Cancelled, "stopped"};
+  };
+  TBrowser browser(window, {kLocal, kLocal});
+  window.Address = "gopher://" + kLocal + "/x";
+  browser.sbGoClick();
+  browser.GotoGopherURL(etBinary, kLocal, 70, "/f", true);
+
+  EXPECT_EQ(window.Requests.size(), 2u);
+  EXPECT_EQ(window.Log,
+            (std::vector<std::string>{"status Request stopped.", "status Request stopped."}));
+  EXPECT_TRUE(browser.History().empty());
+  EXPECT_TRUE(browser.Elements().empty());
+  EXPECT_EQ(browser.CurrentHost(), "");
+  EXPECT_TRUE(window.SaveSuggestions.empty());
+}
+
+TEST(GopherNavigation, RowsThatCannotBeFollowedDoNothing) {
+  TBench bench;
+  bench.Site.Set("", "iInfo\t/i\t" + kLocal + "\t70\r\n" + "7Search\t/s\t" + kLocal + "\t70\r\n" +
+                         "zOdd\t/z\t" + kLocal + "\t70\r\n" + "0NoSelector\r\n" + "\r\n" + ".\r\n");
+  bench.Browser.FormShow();
+  bench.Window.Log.clear();
+  size_t requests = bench.Window.Requests.size();
+
+  for (int64_t row : {-1, 0, 1, 2, 3, 4, 5, 6}) bench.Browser.FollowRow(row);
+  bench.Browser.GotoGopherURL(etInfo, kLocal, 70, "/", true);
+  bench.Browser.GotoGopherURL(etSearch, kLocal, 70, "/", true);
+  bench.Browser.GotoGopherURL(etUnknown, kLocal, 70, "/", true);
+  bench.Browser.GotoGopherURL(etHtml, kLocal, 70, "/", true);
+  bench.Browser.GotoGopherURL(static_cast<TElementType>(42), kLocal, 70, "/", true);
+
+  EXPECT_EQ(bench.Window.Requests.size(), requests);
+  EXPECT_TRUE(bench.Window.Log.empty());
+  EXPECT_TRUE(bench.Browser.History().empty());
+  EXPECT_TRUE(bench.Window.OpenedUrls.empty());
+}
+
+TEST(GopherNavigation, ClickedRowFallsBackToTheCurrentHostAndPort) {
+  struct TCase {
+    std::string Line;  // the row's menu line
+    std::string Host;
+    int32_t Port;
+  };
+  const std::string here = kLocal;
+  const TCase cases[] = {
+      {"1Two fields\t/two\r\n", here, 7070},  // current host and port
+      {"1Same host\t/same\t" + here + "\r\n", here, 7070},
+      {"1Other host\t/other\tlocalhost\r\n", "localhost", 70},
+      {"1Port 71\t/p\t" + here + "\t71\r\n", here, 71},
+      {"1Leading space\t/p\t" + here + "\t 71\r\n", here, 71},
+      {"1Plus\t/p\t" + here + "\t+71\r\n", here, 71},
+      {"1Trailing space\t/p\t" + here + "\t71 \r\n", here, 70},
+      {"1Letters\t/p\t" + here + "\tgopher\r\n", here, 70},
+      {"1Empty port\t/p\t" + here + "\t\r\n", here, 70},
+      {"1Empty host\t/p\t\t71\r\n", "", 71},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    TFakeWindow window;
+    std::string menu = c.Line + ".\r\n";
+    window.Transport = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
+      answer = menu;
+      return TFetchResult{};
+    };
+    TBrowser browser(window, {here, here});
+    // The page on show came from port 7070 of the current host.
+    browser.GotoGopherURL(etMenu, here, 7070, "/", false);
+
+    browser.pbContentsMouseDown(mbLeft, 5);
+
+    ASSERT_EQ(window.Requests.size(), 2u);
+    EXPECT_EQ(window.Requests[1].Host, c.Host);
+    EXPECT_EQ(window.Requests[1].Port, c.Port);
+    EXPECT_EQ(browser.History().size(), 1u);
+  }
+}
+
+TEST(GopherNavigation, ClickPositionPicksTheRowByScrollPositionAndPixel) {
+  TFakeWindow window;
+  std::string menu;
+  for (int i = 0; i < 30; ++i)
+    menu += MenuLine('1', "Row " + std::to_string(i), "/" + std::to_string(i), kLocal, "70");
+  window.Transport = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
+    answer = menu + ".\r\n";
+    return TFetchResult{};
+  };
+  TBrowser browser(window, {kLocal, kLocal});
+  struct TCase {
+    int64_t Position, Y;
+    TMouseButton Button;
+    std::string Request;  // empty: no request
+  };
+  const TCase cases[] = {
+      {0, 0, mbLeft, "/0"},     {0, 23, mbLeft, "/0"},    {0, 24, mbLeft, "/1"},
+      {0, -23, mbLeft, "/0"},   {0, -24, mbLeft, ""},     {10, 50, mbLeft, "/12"},
+      {10, -240, mbLeft, "/0"}, {10, -241, mbLeft, "/0"}, {10, -264, mbLeft, ""},
+      {10, -1, mbLeft, "/9"},   {10, -25, mbLeft, "/8"},  {29, 23, mbLeft, "/29"},
+      {29, 24, mbLeft, ""},     {0, 0, mbRight, ""},      {0, 0, mbMiddle, ""},
+  };
+  for (const TCase& c : cases) {
+    browser.GotoGopherURL(etMenu, kLocal, 70, "/", false);
+    window.Requests.clear();
+    window.Position = c.Position;
+    browser.pbContentsMouseDown(c.Button, c.Y);
+    if (c.Request.empty()) {
+      EXPECT_TRUE(window.Requests.empty()) << c.Position << " " << c.Y;
+    } else {
+      ASSERT_EQ(window.Requests.size(), 1u) << c.Position << " " << c.Y;
+      EXPECT_EQ(window.Requests[0].Request, c.Request);
+    }
+  }
+}
+
+TEST(GopherNavigation, WebLinkRowsGoToTheWebBrowserWithoutURLPrefix) {
+  TFakeWindow window;
+  window.Transport = [](const std::string&, int32_t, std::string_view, std::string& answer) {
+    answer =
+        "hSite\tURL:https://example.org/a\th\t70\r\n"
+        "hRelative\t/relative\th\t70\r\n"
+        "hTwice\tURL:URL:x\r\n"
+        "hNo selector\r\n.\r\n";
+    return TFetchResult{};
+  };
+  TBrowser browser(window, {kLocal, kLocal});
+  browser.GotoGopherURL(etMenu, kLocal, 70, "", false);
+  for (int64_t row = 0; row < 4; ++row) browser.FollowRow(row);
+
+  EXPECT_EQ(window.OpenedUrls,
+            (std::vector<std::string>{"https://example.org/a", "/relative", "x"}));
+  EXPECT_EQ(window.Requests.size(), 1u);
+  EXPECT_TRUE(browser.History().empty());
+}
+
+TEST(AddressText, ShowsThePortUnlessItIsTheProtocolsOwnAndJoinsTheSelectorAsItIs) {
+  struct TCase {
+    std::string Typed;  // "" when the row is clicked instead
+    std::string MenuLine;
+    std::string Shown;
+  };
+  const std::string h = kLocal;
+  const TCase cases[] = {
+      {"gopher://" + h + ":70/x", "", "gopher://" + h + "/x"},
+      {"gopher://" + h + ":71/x", "", "gopher://" + h + ":71/x"},
+      {"gopher://" + h + ":300/x", "", "gopher://" + h + ":300/x"},
+      {"gopher://" + h + ":70", "", "gopher://" + h},
+      {"gopher://" + h + ":71", "", "gopher://" + h + ":71"},
+      {"spartan://" + h + ":300/a", "", "spartan://" + h + "/a"},
+      {"spartan://" + h + ":301/a", "", "spartan://" + h + ":301/a"},
+      {"spartan://" + h + ":70/a", "", "spartan://" + h + ":70/a"},
+      {"spartan://" + h + ":300", "", "spartan://" + h},
+      {"spartan://" + h + ":301", "", "spartan://" + h + ":301"},
+      {"", "1About\tabout\t" + h + "\t70\r\n", "gopher://" + h + "about"},
+      {"", "1About\tabout\t" + h + "\t71\r\n", "gopher://" + h + ":71about"},
+      {"", "1Minus\t/m\t" + h + "\t-1\r\n", "gopher://" + h + ":-1/m"},
+      {"", "1Big\t/b\t" + h + "\t65606\r\n", "gopher://" + h + ":65606/b"},
+  };
+  TSite site;  // any request gets the same small page
+  for (const std::string& line : {std::string(""), std::string("/x"), std::string("about"),
+                                  std::string("/m"), std::string("/b")})
+    site.Set(line, "1Menu\t/x\t" + h + "\t70\r\n.\r\n");
+  for (const std::string& path : {std::string("/a"), std::string("")})
+    site.Set(h + " " + path + " 0", "2 text/gemini\r\n# Hi\r\n");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    TFakeWindow window;
+    for (int32_t port : {70, 71, 300, 301, -1, 65606}) window.PortMap[port] = site.Port();
+    TBrowser browser(window, {h, h});
+    if (c.Typed.empty()) {
+      site.Set("/row", c.MenuLine + ".\r\n");
+      browser.GotoGopherURL(etMenu, h, 70, "/row", false);
+      browser.FollowRow(0);
+    } else {
+      window.Address = c.Typed;
+      browser.sbGoClick();
+    }
+    EXPECT_EQ(window.Address, c.Shown);
+    EXPECT_EQ(window.Status, "Request loaded successfully.");
+    EXPECT_TRUE(window.Dialogs.empty());
+  }
+}
+
+TEST(SpartanNavigation, SendsHostPathAndZeroAndShowsTheWholeAnswer) {
+  struct TCase {
+    std::string Path;
+    std::string Request;
+  };
+  TSite site;
+  const std::string h = kLocal;
+  const std::string p = std::to_string(site.Port());
+  const TCase cases[] = {{"/a", h + " /a 0\r\n"}, {"", h + "  0\r\n"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Request);
+    const std::string answer = "2 text/gemini\r\n# Title\r\n\r\nBody\n";
+    site.Set(h + " " + c.Path + " 0", answer);
+    TFakeWindow window;
+    TBrowser browser(window, {h, h});
+    site.Set("/m", "iMenu\r\n.\r\n");
+    browser.GotoGopherURL(etMenu, h, site.Port(), "/m", false);
+    window.Address = "spartan://" + h + ":" + p + c.Path;
+
+    browser.sbGoClick();
+
+    EXPECT_EQ(site.Requests().back(), c.Request);
+    EXPECT_EQ(RowTexts(browser.Elements()),
+              (std::vector<std::string>{"2 text/gemini", "# Title", "", "Body", "", ""}));
+    EXPECT_EQ(browser.Elements()[2].Top, BlankRowTop);
+    EXPECT_EQ(Lines(browser.PageSource()),
+              (std::vector<std::string>{"2 text/gemini", "# Title", "", "Body"}));
+    EXPECT_EQ(browser.CurrentProtocol(), "spartan");
+    EXPECT_EQ(browser.CurrentSelector(), c.Path);
+    EXPECT_EQ(browser.CurrentType(), etMenu) << "Spartan leaves the kind of the last Gopher load";
+    EXPECT_EQ(window.Address, "spartan://" + h + ":" + p + c.Path);
+    EXPECT_EQ(window.Status, "Request loaded successfully.");
+    EXPECT_EQ(browser.History().size(), 1u);
+  }
+}
+
+TEST(SpartanNavigation, AnErrorStatusIsShownAsAPageAndCountsAsSuccess) {
+  TSite site;
+  const std::string h = kLocal;
+  site.Set(h + " /missing 0", "4 Not found\r\n");
+  TFakeWindow window;
+  TBrowser browser(window, {h, h});
+  window.Address = "spartan://" + h + ":" + std::to_string(site.Port()) + "/missing";
+
+  browser.edAddressKeyDown(kReturnKey);
+
+  EXPECT_EQ(RowTexts(browser.Elements()), (std::vector<std::string>{"4 Not found", "", ""}));
+  EXPECT_EQ(window.Status, "Request loaded successfully.");
+  EXPECT_EQ(window.Address, "spartan://" + h + ":" + std::to_string(site.Port()) + "/missing");
+  EXPECT_TRUE(window.Dialogs.empty());
+}
+
+TEST(Commands, EachCommandGoesWhereItShouldWithTheRightHistoryFlag) {
+  TBench bench;
+  TFakeWindow& window = bench.Window;
+  TBrowser& browser = bench.Browser;
+  TSite fish(std::map<std::string, std::string>{{"/", "iFish\r\n.\r\n"}});
+  TBrowser fishing(window, {kLocal, "localhost"});
+  bench.Browser.FormShow();
+  window.Address = bench.SiteAddress("/docs");
+  size_t requests = window.Requests.size();
+
+  // Only Return (13) acts; other keys do nothing.
+  for (int key : {10, int{'a'}, 0, 0x01000004}) browser.edAddressKeyDown(key);
+  EXPECT_EQ(window.Requests.size(), requests);
+
+  browser.edAddressKeyDown(kReturnKey);
+  EXPECT_EQ(bench.Site.Requests().back(), "/docs\r\n");
+  EXPECT_EQ(browser.History().size(), 1u);
+  browser.sbGoClick();
+  EXPECT_EQ(browser.History().size(), 2u);
+  browser.sbReloadClick();
+  browser.miReloadClick();
+  EXPECT_EQ(browser.History().size(), 2u);
+  EXPECT_EQ(bench.Site.Requests().size(), 5u);
+
+  browser.sbHomeClick();
+  EXPECT_EQ(bench.Site.Requests().back(), "/\r\n");
+  EXPECT_EQ(window.Requests.back().Port, 70);
+  EXPECT_EQ(window.Address, "gopher://" + kLocal + "/");
+  browser.miHomepageClick();
+  EXPECT_EQ(bench.Site.Requests().back(), "/\r\n");
+  EXPECT_EQ(browser.History().size(), 4u);
+
+  window.PortMap[70] = fish.Port();
+  fishing.miMagicalFishClick();
+  EXPECT_EQ(fish.Requests(), std::vector<std::string>{"/\r\n"});
+  EXPECT_EQ(window.Requests.back().Host, "localhost");
+  EXPECT_EQ(window.Address, "gopher://localhost/");
+  EXPECT_EQ(fishing.History().size(), 1u);
+}
+
+TEST(Commands, SavePageOffersTheNameByProtocolAndWritesTheLastMenuOrSpartanPage) {
+  TBench bench;
+  const std::string h = kLocal;
+  bench.Site.Set("/m", "A\r\nB\r\n.\r\n");
+  bench.Site.Set(h + " /s 0", "2 text/gemini\r\nA\rB");
+  bench.Browser.GotoGopherURL(etMenu, h, bench.Site.Port(), "/m", false);
+
+  const std::string path = TempPath("export");
+  bench.Window.SaveAnswer.reset();
+  bench.Browser.miSaveClick();
+  EXPECT_FALSE(FileExists(path));
+
+  bench.Window.SaveAnswer = path;
+  bench.Browser.miSaveClick();
+  EXPECT_EQ(ReadFile(path), "A\nB\n.\n");
+
+  bench.Window.Address = "spartan://" + h + ":" + std::to_string(bench.Site.Port()) + "/s";
+  bench.Browser.sbGoClick();
+  bench.Browser.miSaveClick();
+  EXPECT_EQ(ReadFile(path), "2 text/gemini\nA\nB\n");
+
+  // A text document afterwards: the name goes back to .txt, the Spartan page is still saved.
+  bench.Browser.GotoGopherURL(etText, h, bench.Site.Port(), "/readme", false);
+  bench.Browser.miSaveClick();
+  EXPECT_EQ(bench.Window.SaveSuggestions,
+            (std::vector<std::string>{"export.txt", "export.txt", "export.gmi", "export.txt"}));
+  EXPECT_EQ(ReadFile(path), "2 text/gemini\nA\nB\n");
+  std::remove(path.c_str());
+}
+
+}  // namespace
