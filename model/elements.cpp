@@ -1,5 +1,7 @@
 #include "model/elements.h"
 
+#include "model/huge_pages.h"
+
 TElement TElementList::operator[](size_t i) const {
   const TRow& row = rows_[i];
   TElement element;
@@ -12,9 +14,9 @@ TElement TElementList::operator[](size_t i) const {
 }
 
 void TElementList::Reserve(size_t rows, size_t bytes, size_t fields) {
-  rows_.reserve(rows);
-  bytes_.reserve(bytes);
-  fields_.reserve(fields);
+  ReserveLarge(rows_, rows);
+  ReserveLarge(bytes_, bytes);
+  ReserveLarge(fields_, fields);
 }
 
 void TElementList::AddBlankRow() {

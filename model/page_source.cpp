@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "model/file_write.h"
+#include "model/huge_pages.h"
+#include "model/split.h"
 
 void TPageSource::Clear() {
   bytes_.clear();
@@ -13,6 +15,7 @@ void TPageSource::Clear() {
 
 void TPageSource::AddText(std::string_view text) {
   size_t from = bytes_.size();
+  if (bytes_.capacity() < from + text.size()) ReserveLarge(bytes_, from + text.size());
   bytes_.append(text);
   IndexLines(from);
 }
@@ -29,6 +32,8 @@ void TPageSource::AddText(std::string&& text) {
 void TPageSource::IndexLines(size_t from) {
   const char* data = bytes_.data();
   const size_t end = bytes_.size();
+  // Most pages end lines with LF, so its count sizes the index well.
+  ReserveLarge(lines_, lines_.size() + CountLines(std::string_view(data + from, end - from)));
   // The next CR and LF are each searched once and remembered, so text with only one kind of
   // line end costs one pass.
   auto next = [&](char c, size_t pos) {

@@ -22,11 +22,16 @@ void ForEachLine(std::string_view text, Visit&& visit) {
     const void* lf = end > pos ? std::memchr(data + pos, '\n', end - pos) : nullptr;
     size_t lineEnd = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : end;
     std::string_view line(data + pos, lineEnd - pos);
-    if (line.find('\r') != std::string_view::npos) {
-      scratch.clear();
-      for (char c : line)
-        if (c != '\r') scratch.push_back(c);
-      line = scratch;
+    const size_t cr = line.find('\r');
+    if (cr != std::string_view::npos) {
+      if (cr + 1 == line.size()) {
+        line.remove_suffix(1);  // the common CR LF needs no copy
+      } else {
+        scratch.clear();
+        for (char c : line)
+          if (c != '\r') scratch.push_back(c);
+        line = scratch;
+      }
     }
     if (!visit(line) || !lf) return;
     pos = lineEnd + 1;

@@ -1,40 +1,47 @@
 #include "model/text_page.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "model/huge_pages.h"
 #include "model/split.h"
 
 namespace {
 
-enum class Flavour { Gopher, Spartan };
-
-void AppendPiece(Flavour flavour, std::string_view piece, std::string& out) {
-  if (flavour == Flavour::Spartan) {
+// Appends a piece of a Gopher text document. TABs become eight spaces only now, after the piece
+// was measured, so a TAB counts as one byte of the 80.
+void AppendExpanded(std::string_view piece, std::string& out) {
+  const size_t tabs = static_cast<size_t>(std::count(piece.begin(), piece.end(), '\t'));
+  if (tabs == 0) {
     out.append(piece);
     return;
   }
-  // TABs become eight spaces here, after the piece was measured, so a TAB counts as one byte.
+  const size_t at = out.size();
+  out.resize(at + piece.size() + 7 * tabs);
+  char* write = out.data() + at;
   for (;;) {
-    size_t tab = piece.find('\t');
-    if (tab == std::string_view::npos) break;
-    out.append(piece.substr(0, tab));
-    out.append(8, ' ');
-    piece.remove_prefix(tab + 1);
+    const void* tab = std::memchr(piece.data(), '\t', piece.size());
+    const size_t run =
+        tab ? static_cast<size_t>(static_cast<const char*>(tab) - piece.data()) : piece.size();
+    std::memcpy(write, piece.data(), run);
+    write += run;
+    if (!tab) return;
+    std::memset(write, ' ', 8);
+    write += 8;
+    piece.remove_prefix(run + 1);
   }
-  out.append(piece);
 }
 
 // Pieces of WrapWidth bytes, continued while the rest holds a byte above 32. The last such byte
 // found is remembered, so a long run of blanks is scanned once, not once per piece.
-void WrapLine(Flavour flavour, std::string_view line, std::string& out) {
+template <typename Emit>
+void WrapLine(std::string_view line, Emit& emit) {
   size_t pos = 0;
   size_t significant = 0;  // a byte above 32 at this index, when >= pos
   bool knowSignificant = false;
   for (;;) {
-    size_t length = std::min(WrapWidth, line.size() - pos);
-    if (flavour == Flavour::Gopher) out.push_back('i');
-    AppendPiece(flavour, line.substr(pos, length), out);
-    out.push_back('\n');
+    const size_t length = std::min(WrapWidth, line.size() - pos);
+    emit(line.substr(pos, length));
     pos += length;
     if (pos >= line.size()) return;
     if (!knowSignificant || significant < pos) {
@@ -47,16 +54,44 @@ void WrapLine(Flavour flavour, std::string_view line, std::string& out) {
   }
 }
 
+// The pieces of a Gopher text document: it ends at a line ".", and ".." loses a dot.
+template <typename Emit>
+void ForEachGopherPiece(std::string_view text, Emit&& emit) {
+  ForEachLine(text, [&](std::string_view line) {
+    if (line == ".") return false;
+    if (line.size() >= 2 && line[0] == '.' && line[1] == '.') line.remove_prefix(1);
+    WrapLine(line, emit);
+    return true;
+  });
+}
+
+// The pieces of a Spartan answer: every line, header included.
+template <typename Emit>
+void ForEachSpartanPiece(std::string_view text, Emit&& emit) {
+  ForEachLine(text, [&](std::string_view line) {
+    WrapLine(line, emit);
+    return true;
+  });
+}
+
+size_t CountTabs(std::string_view text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\t'));
+}
+
+// An upper bound for the usual text, so that one allocation holds the output.
+size_t PieceEstimate(std::string_view text) {
+  return CountLines(text) + text.size() / WrapWidth;
+}
+
 }  // namespace
 
 std::string ConvertGopherCode(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + text.size() / 32 + 16);
-  ForEachLine(text, [&](std::string_view line) {
-    if (line == ".") return false;
-    if (line.size() >= 2 && line[0] == '.' && line[1] == '.') line.remove_prefix(1);
-    WrapLine(Flavour::Gopher, line, out);
-    return true;
+  ReserveLarge(out, text.size() + 7 * CountTabs(text) + 2 * PieceEstimate(text) + 16);
+  ForEachGopherPiece(text, [&](std::string_view piece) {
+    out.push_back('i');
+    AppendExpanded(piece, out);
+    out.push_back('\n');
   });
   out.append(".\r\n");
   return out;
@@ -64,10 +99,10 @@ std::string ConvertGopherCode(std::string_view text) {
 
 std::string ConvertSpartanCode(std::string_view answer) {
   std::string out;
-  out.reserve(answer.size() + answer.size() / 64 + 16);
-  ForEachLine(answer, [&](std::string_view line) {
-    WrapLine(Flavour::Spartan, line, out);
-    return true;
+  ReserveLarge(out, answer.size() + PieceEstimate(answer) + 16);
+  ForEachSpartanPiece(answer, [&](std::string_view piece) {
+    out.append(piece);
+    out.push_back('\n');
   });
   return out;
 }
@@ -82,5 +117,33 @@ TElementList ParseSpartanCode(std::string_view lines) {
       rows.AddRow(etInfo, rows.AddBytes(line), rows.FieldCount());
     return true;
   });
+  return rows;
+}
+
+TElementList GopherTextRows(std::string_view text) {
+  TElementList rows;
+  const size_t pieces = PieceEstimate(text);
+  rows.Reserve(pieces, text.size() + 7 * CountTabs(text), pieces);
+  ForEachGopherPiece(text, [&](std::string_view piece) {
+    const size_t firstField = rows.FieldCount();
+    const size_t at = rows.BufferSize();
+    AppendExpanded(piece, rows.Buffer());
+    const TSpan span{at, rows.BufferSize() - at};
+    rows.AddField(span);  // an info line's one field is its text
+    rows.AddRow(etInfo, span, firstField);
+  });
+  return rows;
+}
+
+TElementList SpartanTextRows(std::string_view answer) {
+  TElementList rows;
+  rows.Reserve(PieceEstimate(answer) + 1, answer.size(), 0);
+  ForEachSpartanPiece(answer, [&](std::string_view piece) {
+    if (piece.empty())
+      rows.AddBlankRow();
+    else
+      rows.AddRow(etInfo, rows.AddBytes(piece), rows.FieldCount());
+  });
+  rows.AddBlankRow();  // from the empty text after the last piece's line end
   return rows;
 }

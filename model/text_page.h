@@ -17,3 +17,9 @@ std::string ConvertSpartanCode(std::string_view answer);
 
 // One etInfo row per line, without type characters or fields.
 TElementList ParseSpartanCode(std::string_view lines);
+
+// The rows that the two pipelines above end in, built in one pass without the text in between:
+// GopherTextRows(t) equals ParseGopherCode(ConvertGopherCode(t)), and SpartanTextRows(t) equals
+// ParseSpartanCode(ConvertSpartanCode(t)).
+TElementList GopherTextRows(std::string_view text);
+TElementList SpartanTextRows(std::string_view answer);

@@ -113,3 +113,25 @@ TEST(ParseSpartanCode, NoTypeCharactersNoEndLineNoFields) {
   EXPECT_THAT(DescribeRows(ParseSpartanCode("1menu\tx\n.\nz")),
               ElementsAre("1@0:1menu\tx", "1@24:.", "1@48:z"));
 }
+
+TEST(TextRows, OnePassEqualsThePipelineOnAnyText) {
+  std::vector<std::string> texts = {"",       ".",        "..",      "a\n.\nb", "\n\n",
+                                    "\t\t\r", "x\r\r\ny", k80 + " ", "2 ok\r\n"};
+  // Random texts over the bytes that matter to wrapping and splitting.
+  const std::string alphabet = std::string("ab .\t\r\n\x01\xc3 ", 11);
+  uint32_t seed = 12345;
+  for (int n = 0; n < 300; ++n) {
+    std::string text;
+    const int length = static_cast<int>(seed % 400);
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      text += alphabet[(seed >> 16) % alphabet.size()];
+    }
+    seed = seed * 1103515245u + 12345u;
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    EXPECT_EQ(DescribeRows(GopherTextRows(text)), DescribeRows(GopherText(text))) << text;
+    EXPECT_EQ(DescribeRows(SpartanTextRows(text)), DescribeRows(SpartanPage(text))) << text;
+  }
+}

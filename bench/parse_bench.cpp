@@ -1,0 +1,140 @@
+// Throughput of the menu parser and the text converters on large generated pages, and the
+// memory that a loaded menu holds.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "model/gopher_menu.h"
+#include "model/page_source.h"
+#include "model/text_page.h"
+
+namespace {
+
+// A realistic menu: mostly info and menu lines, some text, binary, image, search and web items.
+std::string MakeMenu(size_t lines) {
+  std::mt19937 random(7);
+  const char kinds[] = "iiii11110079Ih3";
+  std::string menu;
+  menu.reserve(lines * 72);
+  for (size_t i = 0; i < lines; ++i) {
+    char kind = kinds[random() % (sizeof kinds - 1)];
+    menu += kind;
+    if (kind == 'i') {
+      menu += "Welcome to the archive of line " + std::to_string(i) +
+              " of the gopher hole\tfake\t(NULL)\t0";
+    } else if (kind == 'h') {
+      menu += "A web page\tURL:https://example.org/page/" + std::to_string(i) +
+              "\tgopher.example.org\t70";
+    } else {
+      menu += "Item number " + std::to_string(i) + " of this directory\t/archive/" +
+              std::to_string(i % 977) + "/item" + std::to_string(i) + "\tgopher.example.org\t70";
+    }
+    menu += "\r\n";
+  }
+  menu += ".\r\n";
+  return menu;
+}
+
+// A document of long prose lines, some with TABs and some short.
+std::string MakeDocument(size_t bytes) {
+  std::mt19937 random(11);
+  std::string doc;
+  doc.reserve(bytes + 1024);
+  const std::string words[] = {"gopher", "hole ", "the ", "menu\t", "of ", "a ", "plain ", "text "};
+  while (doc.size() < bytes) {
+    size_t length = 20 + random() % 400;
+    for (size_t n = 0; n < length;) {
+      const std::string& w = words[random() % 8];
+      doc += w;
+      n += w.size();
+    }
+    doc += "\r\n";
+  }
+  return doc;
+}
+
+const std::string& Menu() {
+  static const std::string menu = MakeMenu(1000000);
+  return menu;
+}
+const std::string& Document() {
+  static const std::string doc = MakeDocument(100 << 20);
+  return doc;
+}
+
+void BM_ParseMenu(benchmark::State& state) {
+  const std::string& menu = Menu();
+  for (auto _ : state) {
+    TElementList rows = ParseGopherCode(menu);
+    benchmark::DoNotOptimize(rows.size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * menu.size()));
+}
+BENCHMARK(BM_ParseMenu)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// What a loaded menu keeps: its page source (which adopts the answer) and its rows.
+void BM_MenuMemory(benchmark::State& state) {
+  const std::string& menu = Menu();
+  size_t held = 0;
+  size_t rowBytes = 0;
+  for (auto _ : state) {
+    TPageSource source;
+    source.AddText(std::string(menu));
+    TElementList rows = ParseGopherCode(source.Text());
+    rowBytes = rows.CapacityBytes();
+    held = source.CapacityBytes() + rowBytes;
+    benchmark::DoNotOptimize(held);
+  }
+  state.counters["answer_MB"] = static_cast<double>(menu.size()) / 1e6;
+  state.counters["held_MB"] = static_cast<double>(held) / 1e6;
+  state.counters["rows_MB"] = static_cast<double>(rowBytes) / 1e6;
+  state.counters["bytes_per_answer_byte"] = static_cast<double>(held) / menu.size();
+}
+BENCHMARK(BM_MenuMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PageSource(benchmark::State& state) {
+  const std::string& menu = Menu();
+  for (auto _ : state) {
+    TPageSource source;
+    source.AddText(std::string_view(menu));
+    benchmark::DoNotOptimize(source.size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * menu.size()));
+}
+BENCHMARK(BM_PageSource)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_GopherTextPage(benchmark::State& state) {
+  const std::string& doc = Document();
+  for (auto _ : state) {
+    TElementList rows = GopherTextRows(doc);
+    benchmark::DoNotOptimize(rows.size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+BENCHMARK(BM_GopherTextPage)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_SpartanPage(benchmark::State& state) {
+  const std::string& doc = Document();
+  for (auto _ : state) {
+    TElementList rows = SpartanTextRows(doc);
+    benchmark::DoNotOptimize(rows.size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+BENCHMARK(BM_SpartanPage)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The two-step form, converted text then parsed, for comparison.
+void BM_GopherTextPipeline(benchmark::State& state) {
+  const std::string& doc = Document();
+  for (auto _ : state) {
+    TElementList rows = ParseGopherCode(ConvertGopherCode(doc));
+    benchmark::DoNotOptimize(rows.size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+BENCHMARK(BM_GopherTextPipeline)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,17 @@
+// Large page buffers are touched once, front to back, right after they are allocated. With 4 KiB
+// pages that first touch costs a page fault every 4 KiB, which dominates parsing; asking for
+// transparent huge pages cuts the faults by 512.
+#pragma once
+
+#include <cstddef>
+
+// Advises the kernel to back [data, data + bytes) with huge pages where whole ones fit.
+// Harmless where the kernel cannot: the advice is then ignored.
+void AdviseHugePages(const void* data, size_t bytes);
+
+// Reserves `capacity` in a string or vector and advises huge pages for its storage.
+template <typename Container>
+void ReserveLarge(Container& container, size_t capacity) {
+  container.reserve(capacity);
+  AdviseHugePages(container.data(), container.capacity() * sizeof(*container.data()));
+}
