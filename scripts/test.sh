@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds Tolvane with its tests and runs every test. With --sanitize, the build uses
+# AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+dir=build
+flags=()
+if [ "${1:-}" = "--sanitize" ]; then
+  dir=build-asan
+  flags=(-DTOLVANE_SANITIZE=ON -DTOLVANE_BUILD_BENCH=OFF)
+fi
+cmake -S . -B "$dir" "${flags[@]}"
+cmake --build "$dir" -j"$(nproc)"
+ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
