@@ -1,0 +1,80 @@
+// The probe's output format is what conformance scripts read, so it is checked byte for byte.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct ProbeRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the probe with `input` on stdin; arguments are quoted for the shell by the caller.
+ProbeRun Probe(const std::string& arguments, const std::string& input = "") {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const std::string stem = "tolvane-probe-test-" + std::to_string(::getpid());
+  const auto in = dir / (stem + ".in"), out = dir / (stem + ".out"), err = dir / (stem + ".err");
+  std::ofstream(in, std::ios::binary) << input;
+  const std::string command = std::string(TOLVANE_PROBE) + " " + arguments + " <" + in.string() +
+                              " >" + out.string() + " 2>" + err.string();
+  const int status = std::system(command.c_str());
+  ProbeRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+  std::filesystem::remove(in);
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+  return run;
+}
+
+}  // namespace
+
+TEST(Probe, PrintsRowsAsHexFieldsSeparatedByTabs) {
+  struct Case {
+    const char* call;
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"menu", "1a\tb\t\th\r\n.\r\n", "2\t0\t61\t4\t61\t62\t\t68\n"},
+      {"menu", "i\n", "1\t0\t\t1\t\n1\t-32\t\t0\n"},
+      {"menu", ".", ""},
+      {"text", "x\ty", "1\t0\t78202020202020202079\t1\t78202020202020202079\n"},
+      {"spartan", "", "1\t-32\t\t0\n1\t-32\t\t0\n"},
+      {"spartan", "\xff\t", "1\t0\tff09\t0\n1\t-32\t\t0\n"},
+      {"lines", "A\r\nB\rC", "A\nB\nC\n"},
+      {"lines", "", ""},
+  };
+  for (const Case& c : cases) {
+    ProbeRun run = Probe(c.call, c.input);
+    EXPECT_EQ(run.exitCode, 0) << c.call;
+    EXPECT_EQ(run.out, c.output) << c.call << " " << c.input;
+    EXPECT_EQ(run.err, "") << c.call;
+  }
+}
+
+TEST(Probe, FetchFailureGivesTheDialogMessageAndExitOne) {
+  ProbeRun run = Probe("fetch 127.0.0.1 0 /");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Failed to get data: Connect to 127.0.0.1:0 failed.\n");
+}
+
+TEST(Probe, UnknownCallsAreRefused) {
+  ProbeRun run = Probe("frobnicate");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+}
