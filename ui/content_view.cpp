@@ -1,0 +1,116 @@
+#include "ui/content_view.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/row_look.h"
+#include "ui/row_scroll_bar.h"
+#include "ui/row_text.h"
+
+namespace {
+
+constexpr int kIconLeft = 15;
+constexpr int kTextRectLeft = 24;
+constexpr int kTextLeft = 50;
+constexpr int kWheelStep = 120;
+
+}  // namespace
+
+TContentView::TContentView(const TElementList& rows, TRowScrollBar& bar, QWidget* parent)
+    : QWidget(parent), rows_(rows), bar_(bar) {
+  setObjectName("pbContents");
+  QFont font("Fira Code Light");
+  font.setPixelSize(16);
+  font.setFixedPitch(true);
+  font.setStyleHint(QFont::Monospace);
+  setFont(font);
+  setMouseTracking(true);
+  // The view paints every pixel itself.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+int64_t TContentView::RowAt(int64_t y) const {
+  // Truncates toward zero: up to 23 pixels above the view still lands on the top row.
+  return (bar_.Position() * RowHeight + y) / RowHeight;
+}
+
+void TContentView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+
+  const int64_t position = bar_.Position();
+  const int64_t highest = static_cast<int64_t>(rows_.size()) - 1;
+  const int64_t first = std::min(std::max<int64_t>(position - 1, 0), highest);
+  const int64_t last = std::min(std::max<int64_t>(position + height() / RowHeight, 0), highest);
+  if (first < 0 || last < 0 || last < first) return;
+
+  for (int64_t i = first; i <= last; ++i) {
+    const TElement row = rows_[static_cast<size_t>(i)];
+    const int64_t y = row.Top - position * RowHeight;
+    // A band wholly outside the view shows nothing (a blank row's band lies above it).
+    if (y + RowHeight <= 0 || y >= height()) continue;
+    PaintRow(painter, row, static_cast<int>(y));
+  }
+}
+
+void TContentView::PaintRow(QPainter& painter, const TElement& row, int y) {
+  const TRowLook look = RowLook(row.ElementType);
+  QFont font = this->font();
+  font.setUnderline(look.Underline);
+  painter.setFont(font);
+  painter.setPen(look.Color);
+
+  if (look.Icon >= 0) icons_.Draw(painter, kIconLeft, y, look.Icon);
+
+  const QFontMetrics metrics(font);
+  const QString text = QString::fromUtf8(ShowablePrefix(row.Text, metrics, width() - kTextLeft));
+  const int lineHeight = metrics.height();
+  const int top = y + (RowHeight - lineHeight) / 2;
+  painter.save();
+  painter.setClipRect(QRect(kTextRectLeft, y, width() - kTextRectLeft, RowHeight));
+  // An opaque ground under the text alone; the rest of the band stays as it is.
+  painter.fillRect(QRect(kTextLeft, top, metrics.horizontalAdvance(text), lineHeight), Qt::white);
+  painter.drawText(QPoint(kTextLeft, top + metrics.ascent()), text);
+  painter.restore();
+}
+
+void TContentView::mousePressEvent(QMouseEvent* event) {
+  emit MouseDown(event->button(), static_cast<qint64>(std::floor(event->position().y())));
+}
+
+void TContentView::mouseMoveEvent(QMouseEvent* event) {
+  pbContentsMouseMove(static_cast<int64_t>(std::floor(event->position().y())));
+}
+
+void TContentView::pbContentsMouseMove(int64_t y) {
+  const int64_t row = RowAt(y);
+  const bool hand = row >= 0 && row < static_cast<int64_t>(rows_.size()) &&
+                    ShowsHand(rows_[static_cast<size_t>(row)].ElementType);
+  setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TContentView::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  if (delta == 0) {
+    event->ignore();
+    return;
+  }
+  // Fine-grained devices (touchpads) report parts of a notch: gather them into whole notches.
+  if ((delta > 0) != (wheelRest_ > 0)) wheelRest_ = 0;
+  wheelRest_ += delta;
+  const int whole = wheelRest_ / kWheelStep * kWheelStep;
+  wheelRest_ -= whole;
+  if (whole != 0) pbContentsMouseWheel(whole);
+  event->accept();
+}
+
+void TContentView::pbContentsMouseWheel(int wheelDelta) {
+  const int64_t steps = wheelDelta / kWheelStep;
+  bar_.SetPosition(bar_.Position() - steps);
+  // Stop where the bar's own scrolling stops.
+  if (bar_.Position() > bar_.UserLimit()) bar_.SetPosition(bar_.UserLimit());
+}

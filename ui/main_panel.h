@@ -1,0 +1,36 @@
+// The content panel (plMain): a single-line frame holding the content view and, at its right
+// edge, the row scroll bar, shown only while the rows are taller than the panel.
+#pragma once
+
+#include <QFrame>
+
+#include "model/elements.h"
+
+class TContentView;
+class TRowScrollBar;
+
+class TMainPanel : public QFrame {
+  Q_OBJECT
+
+ public:
+  static constexpr int kScrollBarWidth = 16;
+
+  TMainPanel(const TElementList& rows, QWidget* parent = nullptr);
+
+  TContentView& Contents() { return *contents_; }
+  TRowScrollBar& ScrollBar() { return *scroll_; }
+
+  // The fit: on every resize and at the end of every page refresh.
+  void plMainResize();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void sbScrollChange();
+  void PlaceChildren();
+
+  const TElementList& rows_;
+  TRowScrollBar* scroll_;
+  TContentView* contents_;
+};

@@ -1,0 +1,177 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QWindow>
+
+#include "tolvane_settings.h"
+#include "ui/address_edit.h"
+#include "ui/content_view.h"
+#include "ui/main_panel.h"
+#include "ui/resources.h"
+#include "ui/toolbar.h"
+
+namespace {
+
+constexpr int kSideBarWidth = 3;
+constexpr int kStatusBarHeight = 18;
+
+}  // namespace
+
+TBrowserSettings CompiledBrowserSettings() {
+  return {kHomeHost, kBookmarkHost};
+}
+
+TMain::TMain(TBrowserSettings settings, QWidget* parent)
+    : QMainWindow(parent), browser_(*this, std::move(settings)) {
+  InitResources();
+  setObjectName("Main");
+  setWindowTitle("Tolvane browser");
+  setWindowIcon(QIcon(kAppIconPath));
+  CreateComponents();
+  CreateMenu();
+  ConnectToolbar();
+  PlaceOnScreen();
+}
+
+void TMain::CreateComponents() {
+  auto* client = new QWidget(this);
+  auto* rows = new QVBoxLayout(client);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  plToolbar_ = new TToolbar(
+      QString::fromStdString("gopher://" + browser_.Settings().HomeHost + "/"), client);
+  rows->addWidget(plToolbar_);
+
+  auto* below = new QHBoxLayout;
+  below->setSpacing(0);
+  // A splitter with nothing to its left: it moves nothing, so a plain strip with its cursor.
+  auto* spSideBar = new QWidget(client);
+  spSideBar->setObjectName("spSideBar");
+  spSideBar->setFixedWidth(kSideBarWidth);
+  spSideBar->setCursor(Qt::SplitHCursor);
+  below->addWidget(spSideBar);
+  plMain_ = new TMainPanel(browser_.Elements(), client);
+  below->addWidget(plMain_, 1);
+  rows->addLayout(below, 1);
+  setCentralWidget(client);
+  connect(&plMain_->Contents(), &TContentView::MouseDown, this, &TMain::pbContentsMouseDown);
+
+  sbMain_ = new QStatusBar(this);
+  sbMain_->setObjectName("sbMain");
+  sbMain_->setSizeGripEnabled(false);
+  sbMain_->setFixedHeight(kStatusBarHeight);
+  setStatusBar(sbMain_);
+  sbMain_->showMessage("Starting up, please wait.");
+}
+
+void TMain::CreateMenu() {
+  auto* mmMain = new QMenuBar(this);
+  mmMain->setObjectName("mmMain");
+  setMenuBar(mmMain);
+  auto item = [this](QMenu* menu, const char* name, const char* caption, auto handler) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    if constexpr (!std::is_same_v<decltype(handler), std::nullptr_t>)
+      connect(action, &QAction::triggered, this, [this, handler] { Run(handler); });
+    return action;
+  };
+  auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); };
+  auto help = [this](const char* address) { return [this, address] { OpenURL(address); }; };
+
+  QMenu* file = mmMain->addMenu("File");
+  file->menuAction()->setObjectName("MenuItem1");
+  // Page saving comes with its own dialog later.
+  item(file, "miSave", "Save page ...", nullptr);
+  item(file, "miQuit", "&Quit", [this] { close(); });
+
+  QMenu* go = mmMain->addMenu("Go");
+  go->menuAction()->setObjectName("MenuItem2");
+  item(go, "miHomepage", "Home", [this] { browser_.miHomepageClick(); });
+  separator(go, "Separator1");
+  item(go, "miBack", "&Back", [this] { browser_.miBackClick(); });
+  item(go, "miReload", "&Reload", [this] { browser_.miReloadClick(); });
+  separator(go, "Separator3");
+  item(go, "miMagicalFish", "Magical Fish (gopher)", [this] { browser_.miMagicalFishClick(); });
+
+  QMenu* helpMenu = mmMain->addMenu("Help");
+  helpMenu->menuAction()->setObjectName("MenuItem4");
+  QMenu* gopher = helpMenu->addMenu("Gopher");
+  gopher->menuAction()->setObjectName("miGopher");
+  item(gopher, "mi1436", "RFC 1436", help(kHelpRfc1436Url));
+  item(gopher, "mi4266", "RFC 4266", help(kHelpRfc4266Url));
+  item(gopher, "miGophHowto", "How to Gopher", help(kHelpHowtoUrl));
+  item(gopher, "miGophRunning", "Running a Gopher Server", help(kHelpServerUrl));
+  separator(helpMenu, "Separator2");
+  // The About window comes later.
+  item(helpMenu, "miAbout", "About", nullptr);
+}
+
+void TMain::ConnectToolbar() {
+  TToolbar& bar = *plToolbar_;
+  connect(bar.sbBack, &QToolButton::clicked, this,
+          [this] { Run([this] { browser_.sbBackClick(); }); });
+  connect(bar.sbReload, &QToolButton::clicked, this,
+          [this] { Run([this] { browser_.sbReloadClick(); }); });
+  connect(bar.sbHome, &QToolButton::clicked, this,
+          [this] { Run([this] { browser_.sbHomeClick(); }); });
+  connect(bar.sbGo, &QToolButton::clicked, this, [this] { Run([this] { browser_.sbGoClick(); }); });
+  // Return and the keypad's Enter both come as key code 13.
+  connect(bar.edAddress, &QLineEdit::returnPressed, this,
+          [this] { Run([this] { browser_.edAddressKeyDown(kReturnKey); }); });
+}
+
+void TMain::PlaceOnScreen() {
+  const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
+  resize(kClientWidth, menuHeight + kClientHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void TMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (started_) return;
+  started_ = true;
+  // The start-up request waits until the window has been put on the screen and painted.
+  windowHandle()->installEventFilter(this);
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    windowHandle()->removeEventFilter(this);
+    QMetaObject::invokeMethod(this, &TMain::FormShow, Qt::QueuedConnection);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMain::FormShow() {
+  Run([this] { browser_.FormShow(); });
+}
+
+void TMain::pbContentsMouseDown(Qt::MouseButton button, qint64 y) {
+  const TMouseButton pressed = button == Qt::LeftButton     ? mbLeft
+                               : button == Qt::MiddleButton ? mbMiddle
+                                                            : mbRight;
+  Run([this, pressed, y] { browser_.pbContentsMouseDown(pressed, y); });
+}
+
+template <class Command>
+void TMain::Run(Command command) {
+  try {
+    command();
+  } catch (const std::exception& error) {
+    ShowEscapedError(QString::fromUtf8(error.what()));
+  } catch (...) {
+    ShowEscapedError("An unexpected error stopped the command.");
+  }
+}
+
+void TMain::ShowEscapedError(const QString& message) {
+  QMessageBox box(QMessageBox::Critical, kApplicationTitle, message, QMessageBox::Ok, this);
+  box.exec();
+}

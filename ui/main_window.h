@@ -1,0 +1,68 @@
+// The main window (TMain): toolbar, content panel, status bar and menu, wired to the browser that
+// it owns. It is the browser's window seam: the browser shows everything through it.
+#pragma once
+
+#include <QMainWindow>
+#include <string>
+
+#include "nav/browser.h"
+#include "nav/window_seam.h"
+
+class QStatusBar;
+class TMainPanel;
+class TToolbar;
+
+inline constexpr char kApplicationTitle[] = "Tolvane";
+
+// The browser's settings as compiled in.
+TBrowserSettings CompiledBrowserSettings();
+
+class TMain : public QMainWindow, public TWindowSeam {
+  Q_OBJECT
+
+ public:
+  // The client area below the menu bar.
+  static constexpr int kClientWidth = 950;
+  static constexpr int kClientHeight = 478;
+
+  explicit TMain(TBrowserSettings settings = CompiledBrowserSettings(), QWidget* parent = nullptr);
+
+  TBrowser& Browser() { return browser_; }
+
+  // The window seam.
+  std::string AddressText() const override;
+  void ShowAddress(const std::string& address) override;
+  void SetStatusText(const std::string& text) override;
+  void MessageDlg(const std::string& caption, const std::string& message) override;
+  std::optional<std::string> AskFileToWrite(const std::string& suggestedName) override;
+  int64_t ScrollPosition() const override;
+  void SetScrollPosition(int64_t position) override;
+  void SetScrollMax(int64_t max) override;
+  void FitView() override;
+  void RepaintView() override;
+  void OpenURL(const std::string& address) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateComponents();
+  void CreateMenu();
+  void ConnectToolbar();
+  void PlaceOnScreen();
+
+  void FormShow();
+  void pbContentsMouseDown(Qt::MouseButton button, qint64 y);
+
+  // Runs one command. An error that escapes it is shown in an error box, and the program goes on.
+  template <class Command>
+  void Run(Command command);
+  void ShowEscapedError(const QString& message);
+
+  TBrowser browser_;
+  TToolbar* plToolbar_ = nullptr;
+  TMainPanel* plMain_ = nullptr;
+  QStatusBar* sbMain_ = nullptr;
+  bool started_ = false;
+};

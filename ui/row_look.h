@@ -1,0 +1,17 @@
+// How each kind of row is drawn: its icon, text colour and underline.
+#pragma once
+
+#include <QColor>
+
+#include "model/elements.h"
+
+struct TRowLook {
+  int Icon = -1;  // index into the row icons; -1 for none
+  QColor Color;
+  bool Underline = false;
+};
+
+TRowLook RowLook(TElementType type);
+
+// Whether the pointer over a row of this kind shows the pointing hand.
+bool ShowsHand(TElementType type);

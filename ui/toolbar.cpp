@@ -1,0 +1,49 @@
+#include "ui/toolbar.h"
+
+#include <QToolButton>
+
+#include "ui/address_edit.h"
+
+namespace {
+
+constexpr int kButtonSize = 36;
+constexpr int kButtonTop = 2;
+constexpr int kGlyphSize = 28;
+constexpr int kAddressLeft = 124;
+// The address field ends this far from the right edge, 4 pixels short of Go.
+constexpr int kAddressRightGap = 44;
+constexpr int kGoRightMargin = 4;
+
+QToolButton* SpeedButton(QWidget* parent, const char* name, const char* glyph, int left,
+                         const QString& hint, bool showHint) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setIcon(QIcon(QString(":/icons/") + glyph));
+  button->setIconSize(QSize(kGlyphSize, kGlyphSize));
+  button->setGeometry(left, kButtonTop, kButtonSize, kButtonSize);
+  // Speed buttons never take the keyboard focus away from the address field.
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setAccessibleName(hint);
+  if (showHint) button->setToolTip(hint);
+  return button;
+}
+
+}  // namespace
+
+TToolbar::TToolbar(const QString& homeAddress, QWidget* parent) : QWidget(parent) {
+  setObjectName("plToolbar");
+  setFixedHeight(kHeight);
+  edAddress = new TAddressEdit(homeAddress, this);
+  sbBack = SpeedButton(this, "sbBack", "glyph_back.svg", 4, "Go back", true);
+  sbReload =
+      SpeedButton(this, "sbReload", "glyph_reload.svg", 44, "Reload the current address.", true);
+  sbGo = SpeedButton(this, "sbGo", "glyph_go.svg", 910, "Go to the specified gopher address", true);
+  // Home has a hint, but the toolbar shows no hints of its own.
+  sbHome = SpeedButton(this, "sbHome", "glyph_home.svg", 83, "Go to the home address", false);
+}
+
+void TToolbar::resizeEvent(QResizeEvent*) {
+  edAddress->setGeometry(kAddressLeft, kButtonTop,
+                         std::max(0, width() - kAddressLeft - kAddressRightGap), kButtonSize);
+  sbGo->move(width() - kGoRightMargin - kButtonSize, kButtonTop);
+}
