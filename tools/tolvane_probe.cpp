@@ -11,6 +11,7 @@
 #include "model/page_source.h"
 #include "model/text_page.h"
 #include "net/transport.h"
+#include "tools/probe_nav.h"
 #include "tools/probe_output.h"
 
 namespace {
@@ -68,7 +69,8 @@ int Fetch(const std::string& host, const std::string& portText, const std::strin
 int Usage() {
   std::fputs(
       "usage: tolvane-probe menu|text|spartan|lines < ANSWER\n"
-      "       tolvane-probe fetch HOST PORT REQUEST\n",
+      "       tolvane-probe fetch HOST PORT REQUEST\n"
+      "       tolvane-probe go ADDRESS | port TEXT | filename SELECTOR\n",
       stderr);
   return 2;
 }
@@ -90,6 +92,12 @@ int main(int argc, char** argv) {
     WriteStdout(source.SavedBytes());
   } else if (argc == 5 && call == "fetch") {
     return Fetch(argv[2], argv[3], argv[4]);
+  } else if (argc == 3 && call == "go") {
+    return ProbeGo(argv[2]);
+  } else if (argc == 3 && call == "port") {
+    return ProbePort(argv[2]);
+  } else if (argc == 3 && call == "filename") {
+    return ProbeFilename(argv[2]);
   } else {
     return Usage();
   }

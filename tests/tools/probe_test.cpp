@@ -66,6 +66,32 @@ TEST(Probe, PrintsRowsAsHexFieldsSeparatedByTabs) {
   }
 }
 
+TEST(Probe, NavigationCalls) {
+  struct Case {
+    const char* arguments;
+    int exitCode;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"go 'GOPHER://Host:7070/1/docs'", 0, "gopher\t486f7374\t7070\t2f312f646f6373\n"},
+      {"go 'spartan://h'", 0, "spartan\t68\t300\t\n"},
+      {"go ''", 0, "gopher\t\t70\t\n"},
+      {"go 'https://host/'", 0, "refused\n"},
+      {"go 'gopher://h:99999999999999999999/'", 1,
+       "error\t\"99999999999999999999\" is an invalid integer\n"},
+      {"port ' +71'", 0, "71\n"},
+      {"port '71 '", 0, "70\n"},
+      {"port -1", 0, "-1\n"},
+      {"filename 'dir\\file.bin'", 0, "file.bin\n"},
+      {"filename /pub/", 0, "\n"},
+  };
+  for (const Case& c : cases) {
+    ProbeRun run = Probe(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+    EXPECT_EQ(run.out, c.output) << c.arguments;
+  }
+}
+
 TEST(Probe, FetchFailureGivesTheDialogMessageAndExitOne) {
   ProbeRun run = Probe("fetch 127.0.0.1 0 /");
   EXPECT_EQ(run.exitCode, 1);
