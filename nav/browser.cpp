@@ -7,6 +7,7 @@ TBrowser::TBrowser(TWindowSeam& window, TBrowserSettings settings)
     : window_(window), settings_(std::move(settings)) {}
 
 void TBrowser::FormShow() {
+  if (requesting_) return;
   FPageSource.Clear();
   FCurrentHost.clear();
   FCurrentSelector.clear();
@@ -16,6 +17,7 @@ void TBrowser::FormShow() {
 }
 
 bool TBrowser::Go(std::string_view address, bool addHistory) {
+  if (requesting_) return false;
   TAddressTarget target = ResolveAddress(address);
   switch (target.Kind) {
     case TNavigationKind::Gopher:
@@ -77,6 +79,7 @@ void TBrowser::pbContentsMouseDown(TMouseButton button, int64_t y) {
 }
 
 void TBrowser::FollowRow(int64_t row) {
+  if (requesting_) return;
   if (row < 0 || static_cast<uint64_t>(row) >= FElements.size()) return;
   const TElement element = FElements[static_cast<size_t>(row)];
   switch (element.ElementType) {

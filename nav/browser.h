@@ -42,6 +42,10 @@ class TBrowser {
   const std::string& CurrentSelector() const { return FCurrentSelector; }
   TElementType CurrentType() const { return FCurrentType; }
   const TBrowserSettings& Settings() const { return settings_; }
+  // True while a request runs. The window keeps handling events meanwhile (it waits in a local
+  // event loop); navigation asked for in that time is ignored, so one navigation always ends
+  // before the next begins and the history is changed by one at a time.
+  bool Requesting() const { return requesting_; }
 
   // Start-up: forgets the location and history, then loads the home server's root menu.
   void FormShow();
@@ -86,9 +90,12 @@ class TBrowser {
   void RefreshPage();
   void ShowLocation(std::string_view protocol, int32_t defaultPort);
   void ReportFailure(const TFetchResult& result);
+  TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
+                          std::string& answer);
 
   TWindowSeam& window_;
   TBrowserSettings settings_;
+  bool requesting_ = false;
 
   std::vector<THistory> FHistory;
   TElementList FElements;

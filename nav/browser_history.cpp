@@ -11,7 +11,7 @@ void TBrowser::RemoveHistory() {
 }
 
 void TBrowser::GoBack() {
-  if (FHistory.empty()) return;
+  if (requesting_ || FHistory.empty()) return;
   // A copy: the entry's strings must outlive the navigation that they start.
   THistory entry = FHistory.back();
   // An entry left from a Spartan page goes back to that page, not to its path sent as a Gopher

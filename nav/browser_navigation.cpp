@@ -16,6 +16,7 @@ void TBrowser::ShowLocation(std::string_view protocol, int32_t defaultPort) {
 
 void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
                              std::string selector, bool addHistory) {
+  if (requesting_) return;
   switch (kind) {
     case etText: {
       if (addHistory) AddHistory();
@@ -72,6 +73,7 @@ void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
 }
 
 void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory) {
+  if (requesting_) return;
   if (addHistory) AddHistory();
   std::string request = host + " " + path + " 0";
   std::string answer = Retrieve(host, port, request);

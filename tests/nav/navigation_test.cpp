@@ -664,3 +664,55 @@ TEST(Commands, SavePageOffersTheNameByProtocolAndWritesTheLastMenuOrSpartanPage)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Commands, NavigationAskedForWhileARequestRunsIsIgnored) {
+  // The window keeps handling events while it waits for an answer; whatever the user does
+  // then must not start a second navigation or touch the history under the running one.
+  TFakeWindow window;
+  TBrowser browser(window, {kLocal, kLocal});
+  window.Transport = [](const std::string&, int32_t, std::string_view, std::string& answer) {
+    answer = "1Item\t/item\t" + kLocal + "\t70\r\n.\r\n";
+    return TFetchResult{};
+  };
+  browser.GotoGopherURL(etMenu, kLocal, 70, "/first", false);
+  window.Address = "gopher://" + kLocal + "/typed";
+  browser.sbGoClick();
+  ASSERT_EQ(browser.History().size(), 1u);
+
+  bool sawRequesting = false;
+  window.Transport = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
+    sawRequesting = browser.Requesting();
+    browser.sbGoClick();
+    browser.edAddressKeyDown(kReturnKey);
+    browser.sbReloadClick();
+    browser.sbHomeClick();
+    browser.miMagicalFishClick();
+    browser.sbBackClick();
+    browser.FollowRow(0);
+    browser.pbContentsMouseDown(mbLeft, 0);
+    browser.GotoSpartanURL(kLocal, 300, "/s", true);
+    browser.FormShow();
+    answer = "iSecond\r\n.\r\n";
+    return TFetchResult{};
+  };
+  window.Requests.clear();
+  browser.FollowRow(0);
+
+  EXPECT_TRUE(sawRequesting);
+  EXPECT_FALSE(browser.Requesting());
+  ASSERT_EQ(window.Requests.size(), 1u);
+  EXPECT_EQ(window.Requests[0].Request, "/item");
+  ASSERT_EQ(browser.History().size(), 2u);
+  EXPECT_EQ(browser.History()[1].Selector, "/typed");
+  EXPECT_EQ(RowTexts(browser.Elements()), std::vector<std::string>{"Second"});
+
+  // A request that ends in an exception leaves the browser ready for the next one.
+  window.Transport = [](const std::string&, int32_t, std::string_view,
+                        std::string&) -> TFetchResult { throw std::bad_alloc(); };
+  EXPECT_THROW(browser.sbReloadClick(), std::bad_alloc);
+  EXPECT_FALSE(browser.Requesting());
+}
+
+}  // namespace
