@@ -1,0 +1,68 @@
+#include "net/transport.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "net/inet_socket.h"
+
+namespace {
+
+// Every read of a call goes through this one buffer.
+constexpr size_t kReceiveBufferSize = 65536;
+
+// Past this size the answer grows four-fold instead of two-fold. Touching fresh pages costs far
+// more than copying bytes, and every doubling leaves a whole touched buffer behind.
+constexpr size_t kLargeAnswer = 1 << 20;
+
+// Makes room for `count` more bytes, never reserving beyond what the size limit allows.
+void MakeRoom(std::string& answer, size_t count, int64_t allowed) {
+  if (answer.size() + count <= answer.capacity() || answer.capacity() < kLargeAnswer) return;
+  size_t most = answer.size() + static_cast<size_t>(allowed);
+  answer.reserve(std::max(answer.size() + count, std::min(answer.capacity() * 4, most)));
+}
+
+}  // namespace
+
+TFetchResult Fetch(const std::string& host, int32_t port, std::string_view request,
+                   std::string& answer, const TRequestOptions& options) {
+  TFetchResult result;
+  try {
+    TSocketOptions socketOptions;
+    socketOptions.Cancel = options.Cancel;
+    socketOptions.ConnectTimeout = options.ConnectTimeout;
+    socketOptions.ReadTimeout = options.ReadTimeout;
+    TInetSocket socket(host, port, socketOptions);
+
+    std::string line;
+    line.reserve(request.size() + 2);
+    line.append(request).append("\r\n");
+    socket.Write(line);
+
+    auto buffer = std::make_unique<char[]>(kReceiveBufferSize);
+    int64_t total = 0;
+    for (;;) {
+      std::ptrdiff_t count = socket.Read(buffer.get(), kReceiveBufferSize);
+      // A close and a receive error alike end the answer.
+      if (count < 1) break;
+      if (total + count > options.MaxBytes) {
+        throw TSocketError("Answer from " + socket.Peer() + " is larger than " +
+                           std::to_string(options.MaxBytes) + " bytes.");
+      }
+      MakeRoom(answer, static_cast<size_t>(count), options.MaxBytes - total);
+      answer.append(buffer.get(), static_cast<size_t>(count));
+      total += count;
+      if (options.Progress) options.Progress(total);
+    }
+  } catch (const TRequestCancelled& stopped) {
+    result.Status = TFetchStatus::Cancelled;
+    result.Message = stopped.what();
+  } catch (const TSocketError& error) {
+    result.Status = TFetchStatus::Failed;
+    result.Message = error.Message();
+  } catch (const std::exception& error) {
+    // Connection errors, and any other such as exhausted memory, with their own message.
+    result.Status = TFetchStatus::Failed;
+    result.Message = error.what();
+  }
+  return result;
+}
