@@ -1,0 +1,185 @@
+// Throughput of Fetch for one 100 MB answer over loopback, next to curl's from the same
+// server in the same run. Prints MB/s (10^6 bytes per second) for both and their ratio.
+//
+//   bench_fetch [rounds]
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/transport.h"
+
+namespace {
+
+constexpr size_t kAnswerSize = 100'000'000;
+
+// Answers every request with the same 100 MB, one connection at a time.
+class TBulkServer {
+ public:
+  TBulkServer() : body_(kAnswerSize, '\0') {
+    for (size_t i = 0; i < body_.size(); ++i) body_[i] = static_cast<char>((i * 131) >> 3);
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int on = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 16) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      std::perror("listen");
+      std::exit(1);
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+
+  ~TBulkServer() {
+    stop_ = true;
+    thread_.join();
+    close(listener_);
+  }
+
+  uint16_t Port() const { return port_; }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      pollfd wait{listener_, POLLIN, 0};
+      if (poll(&wait, 1, 100) <= 0) continue;
+      int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection < 0) continue;
+      // The request line, then the answer.
+      char request[4096];
+      ssize_t got;
+      while ((got = recv(connection, request, sizeof request, 0)) > 0) {
+        if (std::find(request, request + got, '\n') != request + got) break;
+      }
+      size_t sent = 0;
+      while (sent < body_.size()) {
+        ssize_t count = send(connection, body_.data() + sent, body_.size() - sent, MSG_NOSIGNAL);
+        if (count <= 0) break;
+        sent += static_cast<size_t>(count);
+      }
+      close(connection);
+    }
+  }
+
+  std::string body_;
+  int listener_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+double Megabytes(size_t bytes) {
+  return static_cast<double>(bytes) / 1e6;
+}
+
+// Seconds for one Fetch of the whole answer, or a negative number if it went wrong. `answer`
+// is cleared first; a caller that reuses it keeps its memory, which isolates the transport's
+// own cost from that of fresh pages.
+double TimeFetch(uint16_t port, std::string& answer) {
+  answer.clear();
+  auto start = std::chrono::steady_clock::now();
+  TFetchResult result = Fetch("127.0.0.1", port, "1x", answer);
+  std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  if (!result.Ok() || answer.size() != kAnswerSize) {
+    std::fprintf(stderr, "fetch: %s (%zu bytes)\n", result.Message.c_str(), answer.size());
+    return -1;
+  }
+  return elapsed.count();
+}
+
+// curl's own time for the transfer (its process start not counted), or negative on failure.
+double TimeCurl(uint16_t port) {
+  std::string command =
+      "curl -s -o /dev/null -w '%{time_total} %{size_download}' gopher://127.0.0.1:" +
+      std::to_string(port) + "/1x";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  double seconds = -1;
+  double size = 0;
+  int fields = std::fscanf(pipe, "%lf %lf", &seconds, &size);
+  if (pclose(pipe) != 0 || fields != 2 || size != static_cast<double>(kAnswerSize)) {
+    std::fprintf(stderr, "curl failed (%d fields, %.0f bytes)\n", fields, size);
+    return -1;
+  }
+  return seconds;
+}
+
+// Seconds to write every byte of a freshly allocated answer-sized block once: the floor for
+// any reader that must hold the whole answer in new memory.
+double TimeFirstTouch() {
+  auto start = std::chrono::steady_clock::now();
+  auto block = std::make_unique<char[]>(kAnswerSize);
+  std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  volatile char sink = block[kAnswerSize / 2];
+  (void)sink;
+  return elapsed.count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
+  if (rounds < 1) rounds = 1;
+  TBulkServer server;
+
+  std::string reused;
+  // One of each first, unmeasured, so that none pays for warming the server's pages.
+  if (TimeFetch(server.Port(), reused) < 0 || TimeCurl(server.Port()) < 0) return 1;
+
+  std::vector<double> fetchSeconds, reusedSeconds, curlSeconds, touchSeconds;
+  for (int round = 0; round < rounds; ++round) {
+    std::string fresh;
+    double fetch = TimeFetch(server.Port(), fresh);
+    double warm = TimeFetch(server.Port(), reused);
+    double curl = TimeCurl(server.Port());
+    if (fetch <= 0 || warm <= 0 || curl <= 0) return 1;
+    fetchSeconds.push_back(fetch);
+    reusedSeconds.push_back(warm);
+    curlSeconds.push_back(curl);
+    touchSeconds.push_back(TimeFirstTouch());
+  }
+
+  const double size = Megabytes(kAnswerSize);
+  double fetchMedian = size / Median(fetchSeconds);
+  double reusedMedian = size / Median(reusedSeconds);
+  double curlMedian = size / Median(curlSeconds);
+  double fetchBest = size / *std::min_element(fetchSeconds.begin(), fetchSeconds.end());
+  double reusedBest = size / *std::min_element(reusedSeconds.begin(), reusedSeconds.end());
+  double curlBest = size / *std::min_element(curlSeconds.begin(), curlSeconds.end());
+  std::printf("answer: %.0f MB over 127.0.0.1, %d rounds\n", size, rounds);
+  std::printf("Fetch, new answer string:   median %8.1f MB/s   best %8.1f MB/s\n", fetchMedian,
+              fetchBest);
+  std::printf("Fetch, reused answer string: median %8.1f MB/s   best %8.1f MB/s\n", reusedMedian,
+              reusedBest);
+  std::printf("curl -o /dev/null:           median %8.1f MB/s   best %8.1f MB/s\n", curlMedian,
+              curlBest);
+  std::printf("first touch of new memory:   median %8.1f MB/s (the floor for a new string)\n",
+              size / Median(touchSeconds));
+  std::printf("ratio Fetch/curl, new string:    median %.2f   best %.2f\n",
+              fetchMedian / curlMedian, fetchBest / curlBest);
+  std::printf("ratio Fetch/curl, reused string: median %.2f   best %.2f\n",
+              reusedMedian / curlMedian, reusedBest / curlBest);
+  return 0;
+}
