@@ -1,0 +1,568 @@
+// The content view in the real window: what it paints, the pointer over it, clicks on rows, the
+// wheel, fitting the bar to the rows, and Back returning to where the view stood.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include "tests/ui/ui_harness.h"
+#include "ui/content_view.h"
+#include "ui/main_panel.h"
+#include "ui/resources.h"
+#include "ui/row_scroll_bar.h"
+
+namespace {
+
+const std::string kHost = TSite::Host();
+
+bool Ink(QRgb pixel) {
+  return qRed(pixel) < 250 || qGreen(pixel) < 250 || qBlue(pixel) < 250;
+}
+
+// Pixels of `image` in the rectangle that are not white.
+int InkCount(const QImage& image, const QRect& area) {
+  int count = 0;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) count += Ink(image.pixel(x, y));
+  return count;
+}
+
+// The band of row `row` while `position` is at the top of the view.
+QRect Band(const QImage& image, int row, int position = 0) {
+  return QRect(0, (row - position) * RowHeight, image.width(), RowHeight);
+}
+
+// The darkest pixel of the area: the one that shows the text's colour best.
+QRgb Darkest(const QImage& image, const QRect& area) {
+  QRgb darkest = qRgb(255, 255, 255);
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qRed(pixel) + qGreen(pixel) + qBlue(pixel) <
+          qRed(darkest) + qGreen(darkest) + qBlue(darkest))
+        darkest = pixel;
+    }
+  return darkest;
+}
+
+// Which of the row colours a (possibly antialiased) ink pixel is a shade of.
+QString ColourOf(QRgb pixel) {
+  const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+  if (qAbs(r - g) <= 12 && qAbs(g - b) <= 12) return r < 200 ? "grey" : "faint";
+  if (b - r > 60 && qAbs(r - g) <= 20) return "blue";
+  if (r - g > 60 && qAbs(g - b) <= 20) return "red";
+  if (g - r > 40 && qAbs(r - b) <= 20) return "green";
+  return QString("other #%1").arg(pixel & 0xFFFFFF, 6, 16, QChar('0'));
+}
+
+// Whether some pixel line of the area has ink along most of the text's width: an underline.
+bool HasUnderline(const QImage& image, const QRect& area) {
+  int left = area.right(), right = area.left();
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (Ink(image.pixel(x, y))) left = std::min(left, x), right = std::max(right, x);
+  if (right <= left) return false;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    int run = 0;
+    for (int x = left; x <= right; ++x) run += Ink(image.pixel(x, y));
+    if (run >= (right - left + 1) * 9 / 10) return true;
+  }
+  return false;
+}
+
+// The rightmost column with ink in the area, or -1.
+int InkRight(const QImage& image, const QRect& area) {
+  for (int x = area.right(); x >= area.left(); --x)
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      if (Ink(image.pixel(x, y))) return x;
+  return -1;
+}
+
+// Icon `index` as the view should show it: drawn at 16 x 16 on white.
+QImage IconOnWhite(int index) {
+  static const char* files[] = {"row_folder",  "row_paperclip", "row_document", "row_pencil",
+                                "row_picture", "row_search",    "row_code"};
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.drawPixmap(0, 0, RenderSvg(QString(":/icons/%1.svg").arg(files[index]), 16, 16, 1));
+  return image;
+}
+
+void MoveTo(QWidget& widget, QPointF point) {
+  QMouseEvent move(QEvent::MouseMove, point, widget.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&widget, &move);
+}
+
+void Wheel(QWidget& widget, int delta) {
+  const QPointF point(100, 100);
+  QWheelEvent wheel(point, widget.mapToGlobal(point), QPoint(), QPoint(0, delta), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&widget, &wheel);
+}
+
+// Makes plMain's client area `height` pixels high.
+void SetClientHeight(TTestMain& window, int height) {
+  window.resize(window.width(), window.height() + height - window.Panel().contentsRect().height());
+  QTRY_COMPARE(window.Panel().contentsRect().height(), height);
+}
+
+}  // namespace
+
+class TstContentView : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void RowsLookLikeTheirKind_data();
+  void RowsLookLikeTheirKind();
+  void BlankRowLeavesItsBandWhite();
+  void TextIsDrawnAsItIs();
+  void LongRowIsCutAtTheRightEdge();
+  void PartlyVisibleLastRowIsDrawn();
+  void EmptyPage();
+  void HoverCursors_data();
+  void HoverCursors();
+  void ClicksFollowRows_data();
+  void ClicksFollowRows();
+  void OnlyTheLeftButtonFollows_data();
+  void OnlyTheLeftButtonFollows();
+  void WebLinksGoToTheWebBrowser_data();
+  void WebLinksGoToTheWebBrowser();
+  void WheelSteps_data();
+  void WheelSteps();
+  void FineWheelStepsAddUp();
+  void ExactFitHidesTheBarButTheWheelMovesOneRow();
+  void OneRowOverShowsTheBar();
+  void ScrollBarMovesTheView();
+  void BackAfterScrollingRestoresThePosition();
+  void BackToAShorterMenuStopsAtItsEnd();
+
+ private:
+  // A started window showing `menu` (the home page), with dialogs answered.
+  std::unique_ptr<TTestMain> Show(const std::string& menu);
+
+  std::unique_ptr<TSite> site_;
+  std::unique_ptr<TDialogCloser> dialogs_;
+};
+
+void TstContentView::init() {
+  site_ = std::make_unique<TSite>();
+  dialogs_ = std::make_unique<TDialogCloser>();
+}
+
+void TstContentView::cleanup() {
+  dialogs_.reset();
+  site_.reset();
+}
+
+std::unique_ptr<TTestMain> TstContentView::Show(const std::string& menu) {
+  site_->Set("", menu);
+  site_->Set("/menu", menu);
+  auto window = OpenWindow(*site_);
+  if (window) QCoreApplication::processEvents();
+  return window;
+}
+
+void TstContentView::RowsLookLikeTheirKind_data() {
+  QTest::addColumn<char>("type");
+  QTest::addColumn<int>("icon");
+  QTest::addColumn<QString>("colour");
+  QTest::addColumn<bool>("underline");
+  QTest::newRow("text") << '0' << 2 << "grey" << true;
+  QTest::newRow("info") << 'i' << -1 << "grey" << false;
+  QTest::newRow("menu") << '1' << 0 << "grey" << true;
+  QTest::newRow("binary") << '9' << 1 << "blue" << true;
+  QTest::newRow("image") << 'I' << 4 << "red" << true;
+  QTest::newRow("search") << '7' << 5 << "green" << false;
+  QTest::newRow("unknown") << '8' << 3 << "grey" << false;
+  QTest::newRow("web link") << 'h' << 6 << "grey" << true;
+}
+
+void TstContentView::RowsLookLikeTheirKind() {
+  QFETCH(char, type);
+  QFETCH(int, icon);
+  QFETCH(QString, colour);
+  QFETCH(bool, underline);
+  // The row of interest sits second, below an info row, so that its band starts at y 24.
+  auto window =
+      Show(MenuLine('i', {"Above"}) + MenuLine(type, {"WWWWWWWW", "/x", kHost, "70"}) + ".\r\n");
+  QVERIFY(window);
+  const QImage image = Grab(window->View());
+  const QRect band = Band(image, 1);
+
+  // Left of the icon, and between icon and text, nothing is drawn.
+  QCOMPARE(InkCount(image, QRect(0, band.top(), 15, RowHeight)), 0);
+  QCOMPARE(InkCount(image, QRect(31, band.top(), 19, RowHeight)), 0);
+  const QImage iconArea = image.copy(15, band.top(), 16, 16);
+  if (icon < 0)
+    QCOMPARE(InkCount(image, QRect(15, band.top(), 16, RowHeight)), 0);
+  else
+    QCOMPARE(iconArea, IconOnWhite(icon));
+  // Nothing of the icon below its 16 pixels.
+  QCOMPARE(InkCount(image, QRect(15, band.top() + 16, 16, 8)), 0);
+
+  const QRect text(50, band.top(), image.width() - 50, RowHeight);
+  QVERIFY(InkCount(image, text) > 0);
+  QCOMPARE(ColourOf(Darkest(image, text)), colour);
+  QCOMPARE(HasUnderline(image, text), underline);
+}
+
+void TstContentView::BlankRowLeavesItsBandWhite() {
+  auto window = Show("iFirst\r\n\r\n1Third\t/x\r\n.\r\n");
+  QVERIFY(window);
+  QCOMPARE(window->Browser().Elements().size(), 3u);
+  const QImage image = Grab(window->View());
+  QVERIFY(InkCount(image, Band(image, 0)) > 0);
+  QCOMPARE(InkCount(image, Band(image, 1)), 0);
+  QVERIFY(InkCount(image, Band(image, 2)) > 0);
+  // A blank row's own top (-32) lies above the view at every position.
+  window->Bar().SetPosition(1);
+  QCoreApplication::processEvents();
+  const QImage scrolled = Grab(window->View());
+  QCOMPARE(InkCount(scrolled, Band(scrolled, 1, 1)), 0);
+  QVERIFY(InkCount(scrolled, Band(scrolled, 2, 1)) > 0);
+}
+
+void TstContentView::TextIsDrawnAsItIs() {
+  // An ampersand is drawn, not taken as a mnemonic marker that hides itself.
+  auto window = Show(MenuLine('i', {"A&B"}) + MenuLine('i', {"AB"}) + ".\r\n");
+  QVERIFY(window);
+  const QImage image = Grab(window->View());
+  const QFontMetrics metrics(window->View().font());
+  const int advance = metrics.horizontalAdvance('A');
+  const int threeWide = InkRight(image, Band(image, 0));
+  const int twoWide = InkRight(image, Band(image, 1));
+  QVERIFY2(threeWide >= 50 + 2 * advance, qPrintable(QString::number(threeWide)));
+  QVERIFY(twoWide < 50 + 2 * advance);
+}
+
+void TstContentView::LongRowIsCutAtTheRightEdge() {
+  // Ten megabytes on one row: drawn on one line, clipped at the view's right edge.
+  std::string huge(10 * 1024 * 1024, 'W');
+  auto window = Show(MenuLine('i', {huge}) + MenuLine('i', {"next"}) + ".\r\n");
+  QVERIFY(window);
+  const QImage image = Grab(window->View());
+  QVERIFY(InkRight(image, Band(image, 0)) >= image.width() - 3);
+  // Nothing spills into the next band: the row is one line.
+  QVERIFY(InkRight(image, Band(image, 1)) <
+          50 + 5 * QFontMetrics(window->View().font()).maxWidth());
+}
+
+void TstContentView::PartlyVisibleLastRowIsDrawn() {
+  auto window = Show(NumberedMenu(30, '1'));
+  QVERIFY(window);
+  QCOMPARE(window->View().height(), 418);
+  const QImage image = Grab(window->View());
+  // Row 17 shows a 10-pixel slice: the top of its folder icon.
+  QCOMPARE(image.copy(15, 408, 16, 10), IconOnWhite(0).copy(0, 0, 16, 10));
+}
+
+void TstContentView::EmptyPage() {
+  auto window = Show(".\r\n");
+  QVERIFY(window);
+  QVERIFY(window->Browser().Elements().empty());
+  QCOMPARE(window->Bar().Max(), 0);
+  QCOMPARE(window->Bar().Position(), 0);
+  QVERIFY(!window->Bar().isVisible());
+  const QImage image = Grab(window->View());
+  QCOMPARE(InkCount(image, image.rect()), 0);
+  Wheel(window->View(), -120);
+  QCOMPARE(window->Bar().Position(), 0);
+  MoveTo(window->View(), QPointF(100, 10));
+  QCOMPARE(window->View().cursor().shape(), Qt::ArrowCursor);
+  const size_t requests = window->Requests.size();
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(100, 10));
+  QCOMPARE(window->Requests.size(), requests);
+}
+
+void TstContentView::HoverCursors_data() {
+  QTest::addColumn<int>("y");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<bool>("hand");
+  // The page: text, info, menu, binary, image, search, unknown, web link, blank.
+  const char* kinds[] = {"text",  "info",   "menu",    "binary",
+                         "image", "search", "unknown", "web link"};
+  const bool hands[] = {true, false, true, true, true, false, false, false};
+  for (int i = 0; i < 8; ++i) QTest::newRow(kinds[i]) << i * RowHeight + 12 << 0 << hands[i];
+  QTest::newRow("blank row") << 8 * RowHeight + 5 << 0 << false;
+  QTest::newRow("below the rows") << 9 * RowHeight + 5 << 0 << false;
+  QTest::newRow("top pixel of a band") << 2 * RowHeight << 0 << true;
+  QTest::newRow("bottom pixel of the band above") << 2 * RowHeight - 1 << 0 << false;
+  // Dragged out above the view: the division truncates toward zero.
+  QTest::newRow("23 pixels above the view") << -23 << 0 << true;
+  QTest::newRow("24 pixels above the view") << -24 << 0 << false;
+  QTest::newRow("scrolled by two") << 12 << 2 << true;
+  QTest::newRow("scrolled by one") << 12 << 1 << false;
+}
+
+void TstContentView::HoverCursors() {
+  QFETCH(int, y);
+  QFETCH(int, position);
+  QFETCH(bool, hand);
+  std::string menu;
+  for (char type : {'0', 'i', '1', '9', 'I', '7', '8', 'h'})
+    menu += MenuLine(type, {"Item", "/x", kHost, "70"});
+  auto window = Show(menu + "\r\n.\r\n");
+  QVERIFY(window);
+  window->Bar().SetPosition(position);
+  // Start from the other cursor, so that the move has to set it.
+  window->View().setCursor(hand ? Qt::ArrowCursor : Qt::PointingHandCursor);
+  MoveTo(window->View(), QPointF(300, y));
+  QCOMPARE(window->View().cursor().shape(), hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TstContentView::ClicksFollowRows_data() {
+  QTest::addColumn<QStringList>("fields");
+  QTest::addColumn<char>("type");
+  QTest::addColumn<bool>("follows");
+  QTest::addColumn<QString>("wantHost");
+  QTest::addColumn<int>("wantPort");  // 0: the site's own port, the current port
+  QTest::addColumn<QString>("wantSelector");
+  const QString local = QString::fromStdString(kHost);
+  QTest::newRow("selector only") << QStringList{"D", "/a"} << '1' << true << local << 0 << "/a";
+  QTest::newRow("same host, no port")
+      << QStringList{"D", "/b", local} << '0' << true << local << 0 << "/b";
+  QTest::newRow("other host, no port")
+      << QStringList{"D", "/c", "localhost"} << '1' << true << "localhost" << 70 << "/c";
+  QTest::newRow("port 71") << QStringList{"D", "/d", local, "71"} << '1' << true << local << 71
+                           << "/d";
+  QTest::newRow("leading space") << QStringList{"D", "/d", local, " 71"} << '1' << true << local
+                                 << 71 << "/d";
+  QTest::newRow("plus sign") << QStringList{"D", "/d", local, "+71"} << '1' << true << local << 71
+                             << "/d";
+  QTest::newRow("hexadecimal") << QStringList{"D", "/d", local, "0x47"} << '1' << true << local
+                               << 71 << "/d";
+  QTest::newRow("trailing space") << QStringList{"D", "/d", local, "71 "} << '1' << true << local
+                                  << 70 << "/d";
+  QTest::newRow("letters") << QStringList{"D", "/d", local, "abc"} << '1' << true << local << 70
+                           << "/d";
+  QTest::newRow("empty port") << QStringList{"D", "/d", local, ""} << '1' << true << local << 70
+                              << "/d";
+  QTest::newRow("empty host kept")
+      << QStringList{"D", "/e", "", "71"} << '1' << true << "" << 71 << "/e";
+  QTest::newRow("empty selector") << QStringList{"D", "", local, "71"} << '0' << true << local << 71
+                                  << "";
+  QTest::newRow("binary") << QStringList{"D", "/f.zip", local, "71"} << '9' << true << local << 71
+                          << "/f.zip";
+  QTest::newRow("image") << QStringList{"D", "/p.png", local, "71"} << 'I' << true << local << 71
+                         << "/p.png";
+  QTest::newRow("display only") << QStringList{"D"} << '1' << false << "" << 0 << "";
+  QTest::newRow("info") << QStringList{"D", "/g", local, "71"} << 'i' << false << "" << 0 << "";
+  QTest::newRow("search") << QStringList{"D", "/g", local, "71"} << '7' << false << "" << 0 << "";
+  QTest::newRow("unknown") << QStringList{"D", "/g", local, "71"} << '8' << false << "" << 0 << "";
+}
+
+void TstContentView::ClicksFollowRows() {
+  QFETCH(QStringList, fields);
+  QFETCH(char, type);
+  QFETCH(bool, follows);
+  QFETCH(QString, wantHost);
+  QFETCH(int, wantPort);
+  QFETCH(QString, wantSelector);
+  std::vector<std::string> line;
+  for (const QString& field : fields) line.push_back(field.toStdString());
+  // The menu is loaded from the site's own port, so that the current port is not 70.
+  auto window = Show(".\r\n");
+  QVERIFY(window);
+  window->PortMap[71] = site_->Port();
+  site_->Set("/menu", MenuLine('i', {"Above"}) + MenuLine(type, line) + ".\r\n");
+  Visit(*window, *site_, "/menu");
+  QCOMPARE(window->Browser().CurrentPort(), site_->Port());
+  const size_t before = window->Requests.size();
+
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(400, RowHeight + 7));
+  if (!follows) {
+    QCOMPARE(window->Requests.size(), before);
+    return;
+  }
+  QCOMPARE(window->Requests.size(), before + 1);
+  const TRequestRecord& request = window->Requests.back();
+  QCOMPARE(QString::fromStdString(request.Host), wantHost);
+  QCOMPARE(request.Port, wantPort ? wantPort : site_->Port());
+  QCOMPARE(QString::fromStdString(request.Request), wantSelector);
+}
+
+void TstContentView::OnlyTheLeftButtonFollows_data() {
+  QTest::addColumn<Qt::MouseButton>("button");
+  QTest::addColumn<bool>("follows");
+  QTest::newRow("left") << Qt::LeftButton << true;
+  QTest::newRow("right") << Qt::RightButton << false;
+  QTest::newRow("middle") << Qt::MiddleButton << false;
+}
+
+void TstContentView::OnlyTheLeftButtonFollows() {
+  QFETCH(Qt::MouseButton, button);
+  QFETCH(bool, follows);
+  auto window = Show(MenuLine('1', {"Menu", "/menu"}) + ".\r\n");
+  QVERIFY(window);
+  QTest::mouseClick(&window->View(), button, {}, QPoint(60, 10));
+  QCOMPARE(window->Requests.size(), follows ? 2u : 1u);
+}
+
+void TstContentView::WebLinksGoToTheWebBrowser_data() {
+  QTest::addColumn<QString>("selector");
+  QTest::addColumn<QList<QUrl>>("opened");
+  QTest::newRow("URL: and an address")
+      << "URL:http://example.org/x" << QList<QUrl>{QUrl("http://example.org/x")};
+  QTest::newRow("every URL: removed")
+      << "URL:https://example.org/URL:y" << QList<QUrl>{QUrl("https://example.org/y")};
+  QTest::newRow("no URL:") << "https://example.org/z" << QList<QUrl>{QUrl("https://example.org/z")};
+  QTest::newRow("relative path") << "/docs/page" << QList<QUrl>{};
+}
+
+void TstContentView::WebLinksGoToTheWebBrowser() {
+  QFETCH(QString, selector);
+  QFETCH(QList<QUrl>, opened);
+  TUrlRecorder urls;
+  auto window = Show(MenuLine('h', {"Web", selector.toStdString(), kHost, "70"}) + ".\r\n");
+  QVERIFY(window);
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(60, 10));
+  QCOMPARE(urls.Urls, opened);
+  QCOMPARE(window->Requests.size(), 1u);
+}
+
+void TstContentView::WheelSteps_data() {
+  QTest::addColumn<int>("start");
+  QTest::addColumn<QList<int>>("deltas");
+  QTest::addColumn<int>("want");
+  // 100 rows, 17 whole rows in view: the wheel stops at 84.
+  QTest::newRow("half a notch") << 5 << QList<int>{60} << 5;
+  QTest::newRow("one notch up") << 5 << QList<int>{120} << 4;
+  QTest::newRow("two notches down in one event") << 5 << QList<int>{-240} << 7;
+  QTest::newRow("up at the top") << 0 << QList<int>{120} << 0;
+  QTest::newRow("past the end") << 80 << QList<int>{-120 * 10} << 84;
+  QTest::newRow("at the end") << 84 << QList<int>{-120} << 84;
+  // Back may have left the position past where the wheel stops.
+  QTest::newRow("from past the end, down") << 100 << QList<int>{-120} << 84;
+  QTest::newRow("from past the end, up") << 100 << QList<int>{120} << 84;
+}
+
+void TstContentView::WheelSteps() {
+  QFETCH(int, start);
+  QFETCH(QList<int>, deltas);
+  QFETCH(int, want);
+  auto window = Show(NumberedMenu(100));
+  QVERIFY(window);
+  QCOMPARE(window->Bar().PageSize(), 17);
+  window->Bar().SetPosition(start);
+  QCOMPARE(window->Bar().Position(), start);
+  for (int delta : deltas) Wheel(window->View(), delta);
+  QCOMPARE(window->Bar().Position(), want);
+  // The handler itself, with the same deltas, agrees.
+  window->Bar().SetPosition(start);
+  for (int delta : deltas) window->View().pbContentsMouseWheel(delta);
+  QCOMPARE(window->Bar().Position(), want);
+}
+
+void TstContentView::FineWheelStepsAddUp() {
+  auto window = Show(NumberedMenu(100));
+  QVERIFY(window);
+  window->Bar().SetPosition(10);
+  // A touchpad reports parts of a notch; whole notches of them scroll.
+  Wheel(window->View(), -60);
+  QCOMPARE(window->Bar().Position(), 10);
+  Wheel(window->View(), -60);
+  QCOMPARE(window->Bar().Position(), 11);
+  Wheel(window->View(), -90);
+  Wheel(window->View(), 60);  // a turn of direction drops what was gathered
+  Wheel(window->View(), -90);
+  QCOMPARE(window->Bar().Position(), 11);
+}
+
+void TstContentView::ExactFitHidesTheBarButTheWheelMovesOneRow() {
+  auto window = Show(NumberedMenu(17));
+  QVERIFY(window);
+  SetClientHeight(*window, 408);
+  QVERIFY(!window->Bar().isVisible());
+  QCOMPARE(window->Bar().PageSize(), 17);
+  QCOMPARE(window->View().width(), 945);
+  Wheel(window->View(), -120);
+  QCOMPARE(window->Bar().Position(), 1);
+  QCoreApplication::processEvents();
+  // The first row has left the view.
+  QImage image = Grab(window->View());
+  QCOMPARE(image.copy(15, 0, 16, 16), IconOnWhite(2));
+  QCOMPARE(InkCount(image, QRect(0, 16 * RowHeight, image.width(), RowHeight)), 0);
+  Wheel(window->View(), -120);
+  QCOMPARE(window->Bar().Position(), 1);
+  // With a whole row to spare the wheel cannot move at all.
+  SetClientHeight(*window, 432);
+  Wheel(window->View(), -120);
+  QCOMPARE(window->Bar().Position(), 0);
+}
+
+void TstContentView::OneRowOverShowsTheBar() {
+  auto window = Show(NumberedMenu(18));
+  QVERIFY(window);
+  SetClientHeight(*window, 408);
+  QVERIFY(window->Bar().isVisible());
+  QCOMPARE(window->Bar().PageSize(), 17);
+  QCOMPARE(window->Bar().Max(), 18);
+  QCOMPARE(window->View().width(), 945 - 16);
+  QCOMPARE(window->Bar().geometry(), QRect(1 + 945 - 16, 1, 16, 408));
+  // Growing the panel until the rows fit hides it again and gives the view its strip back.
+  SetClientHeight(*window, 432);
+  QVERIFY(!window->Bar().isVisible());
+  QCOMPARE(window->View().width(), 945);
+}
+
+void TstContentView::ScrollBarMovesTheView() {
+  auto window = Show(NumberedMenu(100, '1'));
+  QVERIFY(window);
+  const QImage before = Grab(window->View());
+  window->Bar().triggerAction(QAbstractSlider::SliderPageStepAdd);
+  QCOMPARE(window->Bar().Position(), 8);
+  QCoreApplication::processEvents();
+  const QImage after = Grab(window->View());
+  // Row 8 is now where row 0 was.
+  QCOMPARE(after.copy(Band(after, 0)), before.copy(Band(before, 8)));
+}
+
+void TstContentView::BackAfterScrollingRestoresThePosition() {
+  site_->Set("/row/57", "A text document\r\n");
+  auto window = Show(NumberedMenu(100));
+  QVERIFY(window);
+  for (int i = 0; i < 40; ++i) Wheel(window->View(), -120);
+  QCOMPARE(window->Bar().Position(), 40);
+  // Row 57 sits 17 rows below the top of the view.
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 17 * RowHeight + 3));
+  QCOMPARE(window->Requests.back().Request, std::string("/row/57"));
+  QCOMPARE(window->Browser().Elements()[0].Text, std::string_view("A text document"));
+  QCOMPARE(window->Bar().Position(), 0);
+
+  QTest::mouseClick(window->findChild<QToolButton*>("sbBack"), Qt::LeftButton);
+  QCOMPARE(window->Requests.back().Request, std::string());
+  QCOMPARE(window->Browser().Elements().size(), 100u);
+  QCOMPARE(window->Bar().Position(), 40);
+  QCoreApplication::processEvents();
+  const QImage image = Grab(window->View());
+  // Row 40 is a text row at the top again: the document icon in the first band.
+  QCOMPARE(image.copy(15, 0, 16, 16), IconOnWhite(2));
+}
+
+void TstContentView::BackToAShorterMenuStopsAtItsEnd() {
+  site_->Set("/row/60", "A text document\r\n");
+  auto window = Show(NumberedMenu(100));
+  QVERIFY(window);
+  window->Bar().SetPosition(60);
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 5));
+  QCOMPARE(window->Requests.back().Request, std::string("/row/60"));
+  site_->Set("", NumberedMenu(30));
+  QTest::mouseClick(window->findChild<QToolButton*>("sbBack"), Qt::LeftButton);
+  QCOMPARE(window->Browser().Elements().size(), 30u);
+  // Back may put the last row at the top, past where the user's own scrolling stops.
+  QCOMPARE(window->Bar().Position(), 30);
+}
+
+QTEST_MAIN(TstContentView)
+#include "tst_content_view.moc"

@@ -1,0 +1,146 @@
+#include "tests/ui/ui_harness.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QWindow>
+
+#include "ui/content_view.h"
+#include "ui/main_panel.h"
+#include "ui/row_scroll_bar.h"
+
+TFetchResult TTestMain::RunRequest(const std::string& host, int32_t port, std::string_view request,
+                                   std::string& answer) {
+  Requests.push_back(
+      {host, port, std::string(request), windowHandle() && windowHandle()->isExposed()});
+  auto mapped = PortMap.find(port);
+  return TMain::RunRequest(host, mapped == PortMap.end() ? port : mapped->second, request, answer);
+}
+
+TContentView& TTestMain::View() {
+  return *findChild<TContentView*>("pbContents");
+}
+TRowScrollBar& TTestMain::Bar() {
+  return *findChild<TRowScrollBar*>("sbScroll");
+}
+TMainPanel& TTestMain::Panel() {
+  return *findChild<TMainPanel*>("plMain");
+}
+QStatusBar& TTestMain::Status() {
+  return *findChild<QStatusBar*>("sbMain");
+}
+QLineEdit& TTestMain::Address() {
+  return *findChild<QLineEdit*>("edAddress");
+}
+QString TTestMain::StatusText() {
+  return Status().currentMessage();
+}
+
+TSite::TSite() : server_([this](const std::string& request) { return Reply(request); }) {}
+
+void TSite::Set(const std::string& selector, std::string answer) {
+  std::lock_guard lock(mutex_);
+  pages_[selector] = std::move(answer);
+}
+
+TReply TSite::Reply(const std::string& request) {
+  std::string selector = request;
+  if (selector.size() >= 2 && selector.compare(selector.size() - 2, 2, "\r\n") == 0)
+    selector.resize(selector.size() - 2);
+  std::lock_guard lock(mutex_);
+  auto page = pages_.find(selector);
+  return page == pages_.end() ? TReply::Close() : TReply::Answer(page->second);
+}
+
+std::string MenuLine(char type, const std::vector<std::string>& fields) {
+  std::string line(1, type);
+  for (size_t i = 0; i < fields.size(); ++i) line += (i ? "\t" : "") + fields[i];
+  return line + "\r\n";
+}
+
+std::string NumberedMenu(int count, char type) {
+  std::string menu;
+  for (int i = 0; i < count; ++i)
+    menu += MenuLine(type, {"Row " + std::to_string(i), "/row/" + std::to_string(i)});
+  return menu + ".\r\n";
+}
+
+std::unique_ptr<TTestMain> MakeWindow(uint16_t homePort) {
+  auto window = std::make_unique<TTestMain>(TBrowserSettings{TSite::Host(), TSite::Host()});
+  window->PortMap[70] = homePort;
+  return window;
+}
+
+bool ShowAndStart(TTestMain& window) {
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) {
+    QTest::qFail("the window never came on the screen", __FILE__, __LINE__);
+    return false;
+  }
+  if (!QTest::qWaitFor([&] { return !window.Requests.empty(); })) {
+    QTest::qFail("no start-up request", __FILE__, __LINE__);
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<TTestMain> OpenWindow(TSite& site) {
+  auto window = MakeWindow(site.Port());
+  if (!ShowAndStart(*window)) return nullptr;
+  return window;
+}
+
+void Visit(TTestMain& window, TSite& site, const std::string& selector) {
+  window.Address().setText(QString::fromStdString("gopher://" + std::string(TSite::Host()) + ":" +
+                                                  std::to_string(site.Port()) + selector));
+  QTest::keyClick(&window.Address(), Qt::Key_Return);
+}
+
+TDialogCloser::TDialogCloser() {
+  connect(&timer_, &QTimer::timeout, this, &TDialogCloser::Check);
+  timer_.start(5);
+}
+
+void TDialogCloser::Check() {
+  if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+    ++FileDialogs;
+    files->reject();
+    return;
+  }
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box || !box->isVisible()) return;
+  TSeen seen;
+  seen.Title = box->windowTitle();
+  seen.Text = box->text();
+  seen.Icon = box->icon();
+  seen.Buttons = static_cast<int>(box->buttons().size());
+  QAbstractButton* ok = box->button(QMessageBox::Ok);
+  seen.HasOk = ok != nullptr;
+  Seen.push_back(seen);
+  if (ok)
+    ok->click();
+  else
+    box->reject();
+}
+
+TUrlRecorder::TUrlRecorder() {
+  QDesktopServices::setUrlHandler("http", this, "Open");
+  QDesktopServices::setUrlHandler("https", this, "Open");
+}
+
+TUrlRecorder::~TUrlRecorder() {
+  QDesktopServices::unsetUrlHandler("http");
+  QDesktopServices::unsetUrlHandler("https");
+}
+
+void TUrlRecorder::Open(const QUrl& url) {
+  Urls << url;
+}
+
+QImage Grab(TContentView& view) {
+  return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}

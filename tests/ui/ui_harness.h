@@ -1,0 +1,124 @@
+// What the window tests share: a main window whose requests are recorded (and whose port 70 may
+// lead to a loopback site), a scripted Gopher site, and watchers for dialogs and web links.
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/support/loopback_server.h"
+#include "ui/main_window.h"
+
+class TContentView;
+class TRowScrollBar;
+class TMainPanel;
+class QStatusBar;
+class QLineEdit;
+
+struct TRequestRecord {
+  std::string Host;
+  int32_t Port = 0;
+  std::string Request;
+  // Whether the window was on the screen when the request went out.
+  bool Exposed = false;
+};
+
+// The real window, with every request recorded. A port found in PortMap is reached on the
+// loopback port it maps to (the home server's port 70 cannot be bound by every test).
+class TTestMain : public TMain {
+ public:
+  using TMain::TMain;
+
+  TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
+                          std::string& answer) override;
+
+  std::map<int32_t, uint16_t> PortMap;
+  std::vector<TRequestRecord> Requests;
+
+  TContentView& View();
+  TRowScrollBar& Bar();
+  TMainPanel& Panel();
+  QStatusBar& Status();
+  QLineEdit& Address();
+  QString StatusText();
+};
+
+// A Gopher site on 127.0.0.1: selector -> answer; unknown selectors get the connection closed.
+class TSite {
+ public:
+  TSite();
+  void Set(const std::string& selector, std::string answer);
+  static constexpr const char* Host() { return TLoopbackServer::Host(); }
+  uint16_t Port() const { return server_.Port(); }
+  std::vector<std::string> Requests() const { return server_.Requests(); }
+
+ private:
+  TReply Reply(const std::string& request);
+
+  std::mutex mutex_;
+  std::map<std::string, std::string> pages_;
+  TLoopbackServer server_;  // last: its threads end before the pages go
+};
+
+// One menu line: the type character and the fields joined by TABs, then CR LF.
+std::string MenuLine(char type, const std::vector<std::string>& fields);
+// A menu of `count` rows "Row 0", "Row 1", ... of the given type, each leading to "/row/N".
+std::string NumberedMenu(int count, char type = '0');
+
+// A window (not yet shown) whose home server, port 70, is reached on `homePort` of 127.0.0.1.
+std::unique_ptr<TTestMain> MakeWindow(uint16_t homePort);
+// Shows it on the offscreen screen and waits until its start-up request has ended.
+bool ShowAndStart(TTestMain& window);
+// Both: a started window whose home server is `site`; null (with a failure recorded) if it never
+// got that far.
+std::unique_ptr<TTestMain> OpenWindow(TSite& site);
+
+// Loads a menu into the window as the address field and Return would.
+void Visit(TTestMain& window, TSite& site, const std::string& selector);
+
+// Answers every message box that comes up with OK, cancels every file dialog, and remembers what
+// the message boxes showed.
+class TDialogCloser : public QObject {
+  Q_OBJECT
+
+ public:
+  struct TSeen {
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    int Buttons = 0;
+    bool HasOk = false;
+  };
+
+  TDialogCloser();
+  std::vector<TSeen> Seen;
+  int FileDialogs = 0;
+
+ private:
+  void Check();
+  QTimer timer_;
+};
+
+// Takes every http and https address handed to the system's web browser.
+class TUrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  TUrlRecorder();
+  ~TUrlRecorder() override;
+  QList<QUrl> Urls;
+
+ public slots:
+  void Open(const QUrl& url);
+};
+
+// The content view as it is drawn now.
+QImage Grab(TContentView& view);
