@@ -16,12 +16,15 @@ void TBrowser::ParseGopherCode(std::string_view menu) {
   RefreshPage();
 }
 
+// The converters build their rows in one pass; the rows equal parsing the converted text.
 void TBrowser::ConvertGopherCode(std::string_view text) {
-  ParseGopherCode(::ConvertGopherCode(text));
+  FElements = GopherTextRows(text);
+  RefreshPage();
 }
 
 void TBrowser::ConvertSpartanCode(std::string_view answer) {
-  ParseSpartanCode(::ConvertSpartanCode(answer));
+  FElements = SpartanTextRows(answer);
+  RefreshPage();
 }
 
 void TBrowser::ParseSpartanCode(std::string_view lines) {
