@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iostream>
 #include <limits>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,8 @@ TEST(TransportPort, OnlyTheLow16BitsAreUsed) {
 }
 
 TEST(TransportPort, RefusedConnectNamesHostTextAndReducedPort) {
-  const uint16_t refused = RefusedLoopbackPort();
+  const TRefusingPort refusing;
+  const uint16_t refused = refusing.Port();
   struct TCase {
     std::string Host;
     int32_t Port;
@@ -57,9 +61,13 @@ TEST(TransportPort, RefusedConnectNamesHostTextAndReducedPort) {
       {"127.0.0.1", 0, "Connect to 127.0.0.1:0 failed."},
       {"127.0.0.1", 65536, "Connect to 127.0.0.1:0 failed."},
   };
-  // Outside the ephemeral range, so usually free; checked, since something may listen there.
-  if (LoopbackPortIsFree(65535)) {
+  // Outside the ephemeral range, so usually free; held, since another test may listen there.
+  std::unique_ptr<TRefusingPort> top;
+  try {
+    top = std::make_unique<TRefusingPort>(65535);
     cases.push_back({"127.0.0.1", -1, "Connect to 127.0.0.1:65535 failed."});
+  } catch (const std::runtime_error& error) {
+    std::cout << "not checked: " << error.what() << "\n";
   }
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Host + " " + std::to_string(c.Port));

@@ -334,14 +334,21 @@ uint16_t RefusedLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
-bool LoopbackPortIsFree(uint16_t port) {
-  int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return false;
-  int on = 1;
-  // Connections of earlier tests in TIME_WAIT do not make a port busy for a listener.
-  setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+TRefusingPort::TRefusingPort(uint16_t port) {
+  // Without SO_REUSEADDR, so that a listener elsewhere cannot share the port.
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address = LoopbackAddress(port);
-  bool free = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(probe);
-  return free;
+  socklen_t length = sizeof address;
+  if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    int error = errno;
+    if (fd_ >= 0) close(fd_);
+    throw std::runtime_error("TRefusingPort: cannot bind 127.0.0.1:" + std::to_string(port) + ": " +
+                             std::strerror(error));
+  }
+  port_ = ntohs(address.sin_port);
+}
+
+TRefusingPort::~TRefusingPort() {
+  close(fd_);
 }

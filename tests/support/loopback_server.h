@@ -135,5 +135,19 @@ class TLoopbackServer {
 // A loopback port that refuses connections just now: bound for a moment, never listened on.
 uint16_t RefusedLoopbackPort();
 
-// True if nothing holds `port` on 127.0.0.1 (it could be bound just now).
-bool LoopbackPortIsFree(uint16_t port);
+// A loopback port that refuses connections for as long as this object lives: it stays bound
+// and is never listened on, so no other test can start a server there meanwhile.
+class TRefusingPort {
+ public:
+  // `port` 0 takes an ephemeral one. Throws std::runtime_error if the port is taken.
+  explicit TRefusingPort(uint16_t port = 0);
+  ~TRefusingPort();
+  TRefusingPort(const TRefusingPort&) = delete;
+  TRefusingPort& operator=(const TRefusingPort&) = delete;
+
+  uint16_t Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  uint16_t port_ = 0;
+};
