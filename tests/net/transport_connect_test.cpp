@@ -105,7 +105,8 @@ TEST(TransportPort, OutOfRangeNumbersReachTheirReducedPort) {
 
 TEST(TransportResolve, UnresolvableHostNamesTheTextAsPassed) {
   const std::vector<std::string> hosts = {
-      "no-such-host.invalid",
+      // An empty label fails inside the resolver, so the test sends no query off this machine.
+      "no-such-host..invalid",
       "",
       // Not a dotted quad, and a NUL must not cut the name short to one that resolves.
       "127.0.0.1\0.invalid"s,
