@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QWindow>
+#include <chrono>
 
 #include "ui/content_view.h"
 #include "ui/main_panel.h"
@@ -18,7 +19,13 @@ TFetchResult TTestMain::RunRequest(const std::string& host, int32_t port, std::s
   Requests.push_back(
       {host, port, std::string(request), windowHandle() && windowHandle()->isExposed()});
   auto mapped = PortMap.find(port);
-  return TMain::RunRequest(host, mapped == PortMap.end() ? port : mapped->second, request, answer);
+  const auto start = std::chrono::steady_clock::now();
+  TFetchResult result =
+      TMain::RunRequest(host, mapped == PortMap.end() ? port : mapped->second, request, answer);
+  Requests.back().Nanoseconds =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+          .count();
+  return result;
 }
 
 TContentView& TTestMain::View() {

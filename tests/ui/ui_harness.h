@@ -29,6 +29,8 @@ struct TRequestRecord {
   std::string Request;
   // Whether the window was on the screen when the request went out.
   bool Exposed = false;
+  // How long the request took, from connecting to the server's close.
+  int64_t Nanoseconds = 0;
 };
 
 // The real window, with every request recorded. A port found in PortMap is reached on the

@@ -1,0 +1,242 @@
+// Times the real window (offscreen) against a loopback Gopher site that runs in a child process,
+// so that the memory figures are the browser's alone. Prints one line per figure.
+//
+//   start-up             construction of the window to its first painted menu
+//   click N lines        a press on a menu row to the painted page of an N-line menu
+//   paint ...            one repaint of the view
+//   VmHWM                the process's peak resident memory after the 1,000,000-line page
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/ui/ui_harness.h"
+#include "ui/content_view.h"
+#include "ui/row_scroll_bar.h"
+
+namespace {
+
+std::string BigMenu(int lines) {
+  static const char types[] = {'0', '1', 'i', '0', '9', '1', '0', 'I'};
+  std::string menu;
+  menu.reserve(static_cast<size_t>(lines) * 60);
+  for (int i = 0; i < lines; ++i) {
+    const std::string n = std::to_string(i);
+    menu += MenuLine(types[i % 8], {"Item number " + n + " of the big menu", "/items/" + n + ".txt",
+                                    "gopher.example.org", "70"});
+  }
+  return menu + ".\r\n";
+}
+
+std::string WideRowPage() {
+  std::string menu = MenuLine('i', {std::string(10 * 1024 * 1024, 'W')});
+  for (int i = 0; i < 20; ++i) menu += MenuLine('1', {"Row " + std::to_string(i), "/x"});
+  return menu + ".\r\n";
+}
+
+const std::vector<std::pair<std::string, std::string>> kLinks = {
+    {"/big100k", "100,000-line menu"},
+    {"/big1m", "1,000,000-line menu"},
+    {"/wide", "a row of 10 MB"},
+    {"/ten", "ten rows"},
+};
+
+std::string HomeMenu() {
+  std::string menu;
+  for (const auto& [selector, title] : kLinks) menu += MenuLine('1', {title, selector});
+  return menu + ".\r\n";
+}
+
+// The child: a plain one-connection-at-a-time Gopher server on 127.0.0.1 that sends each page
+// straight from memory, so that the request figures are mostly the browser's own. Serves until
+// the parent closes its end of the pipe.
+[[noreturn]] void RunSite(int toParent, int fromParent) {
+  const std::map<std::string, std::string> pages = {
+      {"", HomeMenu()},         {"/big100k", BigMenu(100000)}, {"/big1m", BigMenu(1000000)},
+      {"/wide", WideRowPage()}, {"/ten", NumberedMenu(10)},
+  };
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, 8) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    _exit(1);
+  const uint16_t port = ntohs(address.sin_port);
+  if (write(toParent, &port, sizeof port) != sizeof port) _exit(1);
+  for (;;) {
+    pollfd waits[2] = {{listener, POLLIN, 0}, {fromParent, POLLIN, 0}};
+    poll(waits, 2, -1);
+    if (waits[1].revents) _exit(0);
+    const int connection = accept(listener, nullptr, nullptr);
+    if (connection < 0) continue;
+    std::string request;
+    char byte;
+    while (read(connection, &byte, 1) == 1 && byte != '\n') request += byte;
+    if (!request.empty() && request.back() == '\r') request.pop_back();
+    auto page = pages.find(request);
+    if (page != pages.end()) {
+      const std::string& bytes = page->second;
+      for (size_t sent = 0; sent < bytes.size();) {
+        const ssize_t count =
+            send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (count <= 0) break;
+        sent += static_cast<size_t>(count);
+      }
+    }
+    close(connection);
+  }
+}
+
+double Ms(qint64 nanoseconds) {
+  return nanoseconds / 1e6;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::string ProcStatus(const char* key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key, 0) == 0) return line.substr(line.find_first_not_of(" \t", strlen(key)));
+  return "?";
+}
+
+// Stamps the first paint of the view that shows rows.
+class TFirstPaint : public QObject {
+ public:
+  TFirstPaint(TTestMain& window, QElapsedTimer& clock) : window_(window), clock_(clock) {}
+  qint64 At = -1;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (At < 0 && event->type() == QEvent::Paint && !window_.Browser().Elements().empty())
+      At = clock_.nsecsElapsed();
+    return false;
+  }
+
+ private:
+  TTestMain& window_;
+  QElapsedTimer& clock_;
+};
+
+void ClickRow(TTestMain& window, int row) {
+  QTest::mouseClick(&window.View(), Qt::LeftButton, {}, QPoint(100, row * RowHeight + 12));
+}
+
+void GoHome(TTestMain& window) {
+  window.Browser().GotoGopherURL(etMenu, TSite::Host(), 70, "", false);
+}
+
+struct TClickTimes {
+  std::vector<double> Total;
+  // The part spent in the request: the transport and the site's own serving.
+  std::vector<double> Request;
+};
+
+// Times `runs` clicks on home row `row`, each from the home page.
+TClickTimes TimeClicks(TTestMain& window, int row, int runs, size_t wantRows) {
+  TClickTimes times;
+  for (int i = 0; i < runs; ++i) {
+    GoHome(window);
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    // The press navigates and the page refresh repaints before the click returns.
+    ClickRow(window, row);
+    times.Total.push_back(Ms(clock.nsecsElapsed()));
+    times.Request.push_back(Ms(window.Requests.back().Nanoseconds));
+    if (window.Browser().Elements().size() != wantRows) {
+      std::fprintf(stderr, "row %d gave %zu rows\n", row, window.Browser().Elements().size());
+      std::exit(1);
+    }
+  }
+  return times;
+}
+
+double TimePaints(TTestMain& window, int runs) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    window.View().repaint();
+    times.push_back(Ms(clock.nsecsElapsed()));
+  }
+  return Median(times);
+}
+
+void Report(const char* what, const std::vector<double>& times) {
+  std::printf("%-34s median %9.2f ms   min %9.2f ms   (%zu runs)\n", what, Median(times),
+              *std::min_element(times.begin(), times.end()), times.size());
+}
+
+void Report(const char* what, const TClickTimes& times) {
+  Report(what, times.Total);
+  Report("  of which the request", times.Request);
+  std::vector<double> rest;
+  for (size_t i = 0; i < times.Total.size(); ++i) rest.push_back(times.Total[i] - times.Request[i]);
+  Report("  of which rows, refresh, paint", rest);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int up[2], down[2];
+  if (pipe(up) != 0 || pipe(down) != 0) return 1;
+  if (fork() == 0) {
+    close(up[0]);
+    close(down[1]);
+    RunSite(up[1], down[0]);
+  }
+  close(up[1]);
+  close(down[0]);
+  uint16_t port = 0;
+  if (read(up[0], &port, sizeof port) != sizeof port) return 1;
+
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+
+  QElapsedTimer clock;
+  clock.start();
+  auto window = MakeWindow(port);
+  TFirstPaint firstPaint(*window, clock);
+  window->View().installEventFilter(&firstPaint);
+  window->show();
+  while (firstPaint.At < 0 && clock.elapsed() < 20000) QCoreApplication::processEvents();
+  std::printf("%-34s %9.2f ms\n", "start-up to the first painted menu", Ms(firstPaint.At));
+  std::printf("%-34s %s\n", "VmHWM after start-up", ProcStatus("VmHWM:").c_str());
+
+  Report("click to painted 100,000 lines", TimeClicks(*window, 0, 7, 100000));
+  Report("click to painted 1,000,000 lines", TimeClicks(*window, 1, 5, 1000000));
+  std::printf("%-34s %s\n", "VmHWM after 1,000,000 lines", ProcStatus("VmHWM:").c_str());
+  std::printf("%-34s %s\n", "VmRSS showing 1,000,000 lines", ProcStatus("VmRSS:").c_str());
+
+  window->Bar().SetPosition(500000);
+  std::printf("%-34s %9.3f ms\n", "paint, 1,000,000 lines (middle)", TimePaints(*window, 200));
+
+  GoHome(*window);
+  ClickRow(*window, 2);
+  std::printf("%-34s %9.3f ms\n", "paint, a row of 10 MB", TimePaints(*window, 100));
+  GoHome(*window);
+  ClickRow(*window, 3);
+  std::printf("%-34s %9.3f ms\n", "paint, ten rows", TimePaints(*window, 200));
+
+  window.reset();
+  close(down[1]);
+  return 0;
+}
