@@ -9,9 +9,15 @@
 // Harmless where the kernel cannot: the advice is then ignored.
 void AdviseHugePages(const void* data, size_t bytes);
 
-// Reserves `capacity` in a string or vector and advises huge pages for its storage.
+// Reserves `capacity` in a string or vector and advises huge pages for its storage. Content
+// already held is moved into the new storage only after the advice, so that it lands on huge
+// pages too.
 template <typename Container>
 void ReserveLarge(Container& container, size_t capacity) {
-  container.reserve(capacity);
-  AdviseHugePages(container.data(), container.capacity() * sizeof(*container.data()));
+  if (capacity <= container.capacity()) return;
+  Container larger;
+  larger.reserve(capacity);
+  AdviseHugePages(larger.data(), larger.capacity() * sizeof(*larger.data()));
+  larger.insert(larger.end(), container.begin(), container.end());
+  container.swap(larger);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "model/huge_pages.h"
 #include "net/inet_socket.h"
 
 namespace {
@@ -10,15 +11,15 @@ namespace {
 // Every read of a call goes through this one buffer.
 constexpr size_t kReceiveBufferSize = 65536;
 
-// Past this size the answer grows four-fold instead of two-fold. Touching fresh pages costs far
-// more than copying bytes, and every doubling leaves a whole touched buffer behind.
+// Past this size the answer grows by reserving huge-page-backed room itself: touching fresh
+// 4 KiB pages costs far more than copying bytes.
 constexpr size_t kLargeAnswer = 1 << 20;
 
 // Makes room for `count` more bytes, never reserving beyond what the size limit allows.
 void MakeRoom(std::string& answer, size_t count, int64_t allowed) {
   if (answer.size() + count <= answer.capacity() || answer.capacity() < kLargeAnswer) return;
   size_t most = answer.size() + static_cast<size_t>(allowed);
-  answer.reserve(std::max(answer.size() + count, std::min(answer.capacity() * 4, most)));
+  ReserveLarge(answer, std::max(answer.size() + count, std::min(answer.capacity() * 8, most)));
 }
 
 }  // namespace
