@@ -6,8 +6,10 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <chrono>
 
 #include "tolvane_settings.h"
 #include "ui/address_edit.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int kSideBarWidth = 3;
 constexpr int kStatusBarHeight = 18;
+constexpr std::chrono::milliseconds kStartUpFallback{1000};
 
 }  // namespace
 
@@ -137,19 +140,24 @@ void TMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (started_) return;
   started_ = true;
-  // The start-up request waits until the window has been put on the screen and painted.
+  // The start-up request waits until the window has been put on the screen and painted, or
+  // for a while if the window system never says so (a window opened on a hidden desktop).
   windowHandle()->installEventFilter(this);
+  QTimer::singleShot(kStartUpFallback, this, &TMain::FormShow);
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
     windowHandle()->removeEventFilter(this);
+    // Queued: the expose paints the window first.
     QMetaObject::invokeMethod(this, &TMain::FormShow, Qt::QueuedConnection);
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
 void TMain::FormShow() {
+  if (formShown_) return;
+  formShown_ = true;
   Run([this] { browser_.FormShow(); });
 }
 

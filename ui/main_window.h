@@ -65,4 +65,6 @@ class TMain : public QMainWindow, public TWindowSeam {
   TMainPanel* plMain_ = nullptr;
   QStatusBar* sbMain_ = nullptr;
   bool started_ = false;
+  // The start-up fetch runs once, on the first show.
+  bool formShown_ = false;
 };

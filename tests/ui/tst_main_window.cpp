@@ -79,6 +79,12 @@ void TstMainWindow::StartUpAsksTheHomeServerForItsRootMenu() {
   QCOMPARE(window->StatusText(), QString("Request loaded successfully."));
   QCOMPARE(window->Address().text(), QString("gopher://127.0.0.1"));
   QVERIFY(window->Browser().History().empty());
+
+  // Only the first show starts up, and only once, fallback timer and all.
+  window->hide();
+  window->show();
+  QTest::qWait(1500);
+  QCOMPARE(window->Requests.size(), 1u);
 }
 
 void TstMainWindow::StartUpFailureLeavesAnEmptyWindow() {
