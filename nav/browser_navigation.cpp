@@ -7,10 +7,12 @@
 #include "nav/text_helpers.h"
 
 void TBrowser::ShowLocation(std::string_view protocol, int32_t defaultPort) {
-  std::string portText = FCurrentPort == defaultPort ? "" : ":" + std::to_string(FCurrentPort);
   FCurrentProtocol = std::string(protocol);
   // The selector is joined as it is: no "/" is added and no item type is put in front.
-  window_.ShowAddress(FCurrentProtocol + "://" + FCurrentHost + portText + FCurrentSelector);
+  std::string address = FCurrentProtocol + "://" + FCurrentHost;
+  if (FCurrentPort != defaultPort) address.append(":").append(std::to_string(FCurrentPort));
+  address += FCurrentSelector;
+  window_.ShowAddress(address);
   window_.SetStatusText(std::string(kStatusLoaded));
 }
 
