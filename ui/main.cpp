@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "ui/app_identity.h"
 #include "ui/main_window.h"
 #include "ui/resources.h"
 
@@ -7,7 +8,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(kApplicationTitle);
   InitResources();
-  QApplication::setWindowIcon(QIcon(kAppIconPath));
+  ApplyAppIdentity();
   TMain window;
   window.show();
   return app.exec();

@@ -13,6 +13,7 @@
 
 #include "tolvane_settings.h"
 #include "ui/address_edit.h"
+#include "ui/app_identity.h"
 #include "ui/content_view.h"
 #include "ui/main_panel.h"
 #include "ui/resources.h"
@@ -35,7 +36,7 @@ TMain::TMain(TBrowserSettings settings, QWidget* parent)
   InitResources();
   setObjectName("Main");
   setWindowTitle("Tolvane browser");
-  setWindowIcon(QIcon(kAppIconPath));
+  setWindowIcon(AppIcon());
   CreateComponents();
   CreateMenu();
   ConnectToolbar();
