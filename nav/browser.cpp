@@ -2,6 +2,7 @@
 
 #include "nav/address.h"
 #include "nav/text_helpers.h"
+#include "nav/web_link.h"
 
 TBrowser::TBrowser(TWindowSeam& window, TBrowserSettings settings)
     : window_(window), settings_(std::move(settings)) {}
@@ -101,7 +102,7 @@ void TBrowser::FollowRow(int64_t row) {
     }
     case etHtml:
       if (element.Fields.size() < 2) return;
-      window_.OpenURL(StringReplace(element.Fields[1], "URL:", ""));
+      if (auto address = WebLinkAddress(element.Fields[1])) window_.OpenURL(*address);
       return;
     default:
       return;

@@ -487,8 +487,8 @@ TEST(GopherNavigation, WebLinkRowsGoToTheWebBrowserWithoutURLPrefix) {
   browser.GotoGopherURL(etMenu, kLocal, 70, "", false);
   for (int64_t row = 0; row < 4; ++row) browser.FollowRow(row);
 
-  EXPECT_EQ(window.OpenedUrls,
-            (std::vector<std::string>{"https://example.org/a", "/relative", "x"}));
+  // Only the web address goes out; the others are no http or https address.
+  EXPECT_EQ(window.OpenedUrls, std::vector<std::string>{"https://example.org/a"});
   EXPECT_EQ(window.Requests.size(), 1u);
   EXPECT_TRUE(browser.History().empty());
 }
