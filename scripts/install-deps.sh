@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-firacode
   gophernicus socat curl
+  desktop-file-utils appstream dpkg-dev hicolor-icon-theme
 )
 
 missing=()
