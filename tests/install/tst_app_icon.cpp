@@ -16,8 +16,9 @@ class AppIconTest : public QObject {
   void initTestCase() {
     prefix_ = qEnvironmentVariable("TOLVANE_INSTALL_PREFIX");
     QVERIFY2(QDir(prefix_).exists(), "TOLVANE_INSTALL_PREFIX names no folder");
-    // The theme's layout comes from the system's hicolor index; the only icons it can find
-    // are the installed ones, whether or not Tolvane is also installed on this machine.
+    // The offscreen platform searches no icon folders, so name them: the installed tree, and
+    // the system's hicolor index for the theme's layout. No other folder holds icons, so a
+    // Tolvane installed on this machine cannot stand in for the one under test.
     const QString index = "/usr/share/icons/hicolor/index.theme";
     QVERIFY2(QFile::exists(index), "hicolor-icon-theme is not installed");
     QVERIFY(themeIndex_.isValid());
