@@ -90,8 +90,7 @@ void TMain::CreateMenu() {
 
   QMenu* file = mmMain->addMenu("File");
   file->menuAction()->setObjectName("MenuItem1");
-  // Page saving comes with its own dialog later.
-  item(file, "miSave", "Save page ...", nullptr);
+  item(file, "miSave", "Save page ...", [this] { browser_.miSaveClick(); });
   item(file, "miQuit", "&Quit", [this] { close(); });
 
   QMenu* go = mmMain->addMenu("Go");

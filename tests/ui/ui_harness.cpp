@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -115,7 +116,20 @@ TDialogCloser::TDialogCloser() {
 void TDialogCloser::Check() {
   if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
     ++FileDialogs;
-    files->reject();
+    Suggested << QFileInfo(files->selectedFiles().value(0)).fileName();
+    if (SaveAs.isEmpty()) {
+      files->reject();
+      return;
+    }
+    // Whether to replace a file is the dialog's own question; the tests always mean to.
+    files->setOption(QFileDialog::DontConfirmOverwrite);
+    // Typed into the name field, as a user reaches a folder that the dialog cannot show.
+    if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+      name->setText(SaveAs);
+    else
+      files->selectFile(SaveAs);
+    // Through QDialog, where accept() is public; the file dialog's own checks still run.
+    static_cast<QDialog*>(files)->accept();
     return;
   }
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <map>
@@ -86,8 +87,9 @@ std::unique_ptr<TTestMain> OpenWindow(TSite& site);
 // Loads a menu into the window as the address field and Return would.
 void Visit(TTestMain& window, TSite& site, const std::string& selector);
 
-// Answers every message box that comes up with OK, cancels every file dialog, and remembers what
-// the message boxes showed.
+// Answers every message box that comes up with OK, cancels every file dialog (or answers it with
+// SaveAs when that is set), and remembers what the message boxes showed and the file names that
+// the file dialogs suggested.
 class TDialogCloser : public QObject {
   Q_OBJECT
 
@@ -103,6 +105,8 @@ class TDialogCloser : public QObject {
   TDialogCloser();
   std::vector<TSeen> Seen;
   int FileDialogs = 0;
+  QStringList Suggested;
+  QString SaveAs;
 
  private:
   void Check();
