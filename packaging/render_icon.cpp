@@ -1,6 +1,5 @@
 // Renders an SVG to a square PNG, for the theme icons made at build time.
 // Usage: tolvane-render-icon SVG SIZE PNG
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -11,10 +10,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s SVG SIZE PNG\n", argv[0]);
     return 2;
   }
-  // Builds run without a display.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-
+  // No QGuiApplication: painting shapes into a QImage needs no window system, and builds
+  // run without a display. (The icon draws no text, which would need one for its fonts.)
   bool ok = false;
   const int size = QString::fromLocal8Bit(argv[2]).toInt(&ok);
   if (!ok || size <= 0) {
