@@ -16,7 +16,9 @@
 #include "ui/app_identity.h"
 #include "ui/content_view.h"
 #include "ui/main_panel.h"
+#include "ui/request_runner.h"
 #include "ui/resources.h"
+#include "ui/row_scroll_bar.h"
 #include "ui/toolbar.h"
 
 namespace {
@@ -38,6 +40,7 @@ TMain::TMain(TBrowserSettings settings, QWidget* parent)
   setWindowTitle("Tolvane browser");
   setWindowIcon(AppIcon());
   CreateComponents();
+  requests_ = new TRequestRunner(*this, plMain_->Contents(), plMain_->ScrollBar());
   CreateMenu();
   ConnectToolbar();
   PlaceOnScreen();

@@ -10,6 +10,7 @@
 
 class QStatusBar;
 class TMainPanel;
+class TRequestRunner;
 class TToolbar;
 
 inline constexpr char kApplicationTitle[] = "Tolvane";
@@ -28,6 +29,8 @@ class TMain : public QMainWindow, public TWindowSeam {
   explicit TMain(TBrowserSettings settings = CompiledBrowserSettings(), QWidget* parent = nullptr);
 
   TBrowser& Browser() { return browser_; }
+  // Runs the requests off the window's thread; its limits may be changed.
+  TRequestRunner& RequestRunner() { return *requests_; }
 
   // The window seam.
   std::string AddressText() const override;
@@ -41,6 +44,9 @@ class TMain : public QMainWindow, public TWindowSeam {
   void FitView() override;
   void RepaintView() override;
   void OpenURL(const std::string& address) override;
+  // On a worker thread, while the window keeps painting and offers Stop.
+  TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
+                          std::string& answer) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -64,6 +70,7 @@ class TMain : public QMainWindow, public TWindowSeam {
   TToolbar* plToolbar_ = nullptr;
   TMainPanel* plMain_ = nullptr;
   QStatusBar* sbMain_ = nullptr;
+  TRequestRunner* requests_ = nullptr;
   bool started_ = false;
   // The start-up fetch runs once, on the first show.
   bool formShown_ = false;

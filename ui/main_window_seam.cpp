@@ -9,6 +9,7 @@
 #include "ui/content_view.h"
 #include "ui/main_panel.h"
 #include "ui/main_window.h"
+#include "ui/request_runner.h"
 #include "ui/row_scroll_bar.h"
 #include "ui/toolbar.h"
 
@@ -66,4 +67,9 @@ void TMain::OpenURL(const std::string& address) {
   const QUrl url(QString::fromUtf8(address));
   // Without a scheme there is nothing to hand over.
   if (url.isValid() && !url.scheme().isEmpty()) QDesktopServices::openUrl(url);
+}
+
+TFetchResult TMain::RunRequest(const std::string& host, int32_t port, std::string_view request,
+                               std::string& answer) {
+  return requests_->Run(host, port, request, answer);
 }

@@ -13,6 +13,7 @@
 
 #include "ui/content_view.h"
 #include "ui/main_panel.h"
+#include "ui/request_runner.h"
 #include "ui/row_scroll_bar.h"
 
 TFetchResult TTestMain::RunRequest(const std::string& host, int32_t port, std::string_view request,
@@ -51,8 +52,12 @@ QString TTestMain::StatusText() {
 TSite::TSite() : server_([this](const std::string& request) { return Reply(request); }) {}
 
 void TSite::Set(const std::string& selector, std::string answer) {
+  Set(selector, TReply::Answer(std::move(answer)));
+}
+
+void TSite::Set(const std::string& selector, TReply reply) {
   std::lock_guard lock(mutex_);
-  pages_[selector] = std::move(answer);
+  pages_.insert_or_assign(selector, std::move(reply));
 }
 
 TReply TSite::Reply(const std::string& request) {
@@ -61,7 +66,7 @@ TReply TSite::Reply(const std::string& request) {
     selector.resize(selector.size() - 2);
   std::lock_guard lock(mutex_);
   auto page = pages_.find(selector);
-  return page == pages_.end() ? TReply::Close() : TReply::Answer(page->second);
+  return page == pages_.end() ? TReply::Close() : page->second;
 }
 
 std::string MenuLine(char type, const std::vector<std::string>& fields) {
@@ -106,6 +111,28 @@ void Visit(TTestMain& window, TSite& site, const std::string& selector) {
   window.Address().setText(QString::fromStdString("gopher://" + std::string(TSite::Host()) + ":" +
                                                   std::to_string(site.Port()) + selector));
   QTest::keyClick(&window.Address(), Qt::Key_Return);
+}
+
+bool RunWhileRequesting(TTestMain& window, const std::function<void()>& command,
+                        const std::function<void()>& during) {
+  bool waited = false;
+  bool finished = false;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!window.RequestRunner().Busy()) return;
+    watch.stop();
+    waited = true;
+    during();
+  });
+  watch.start();
+  QTimer::singleShot(0, &window, [&] {
+    command();
+    finished = true;
+  });
+  // The command runs inside this wait, and so does `during`.
+  const bool ended = QTest::qWaitFor([&] { return finished; }, 60000);
+  return ended && waited;
 }
 
 TDialogCloser::TDialogCloser() {

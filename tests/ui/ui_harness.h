@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,8 @@ class TSite {
  public:
   TSite();
   void Set(const std::string& selector, std::string answer);
+  // Any other reply: silence, a trickle, a reset.
+  void Set(const std::string& selector, TReply reply);
   static constexpr const char* Host() { return TLoopbackServer::Host(); }
   uint16_t Port() const { return server_.Port(); }
   std::vector<std::string> Requests() const { return server_.Requests(); }
@@ -67,7 +70,7 @@ class TSite {
   TReply Reply(const std::string& request);
 
   std::mutex mutex_;
-  std::map<std::string, std::string> pages_;
+  std::map<std::string, TReply> pages_;
   TLoopbackServer server_;  // last: its threads end before the pages go
 };
 
@@ -86,6 +89,12 @@ std::unique_ptr<TTestMain> OpenWindow(TSite& site);
 
 // Loads a menu into the window as the address field and Return would.
 void Visit(TTestMain& window, TSite& site, const std::string& selector);
+
+// Starts `command` from the event loop, as a user's event would, and calls `during` once the
+// window waits for a request; returns when the command has ended. False if no request was
+// waited for. The window's time limits bound the wait.
+bool RunWhileRequesting(TTestMain& window, const std::function<void()>& command,
+                        const std::function<void()>& during);
 
 // Answers every message box that comes up with OK, cancels every file dialog (or answers it with
 // SaveAs when that is set), and remembers what the message boxes showed and the file names that

@@ -1,0 +1,454 @@
+// Requests in the real window against loopback servers that stay silent or trickle: the window
+// keeps painting while it waits, shows progress after half a second, stops on Stop, Esc or
+// closing, takes no second command meanwhile, and ends silent servers and oversized answers with
+// a clear failure.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "tests/support/stalled_listener.h"
+#include "tests/ui/ui_harness.h"
+#include "ui/content_view.h"
+#include "ui/request_progress.h"
+#include "ui/request_runner.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kHost = TSite::Host();
+const QString kHostText = TSite::Host();
+
+const std::string kPage = MenuLine('i', {"A page", "", kHost, "70"}) +
+                          MenuLine('1', {"Other", "/other"}) +
+                          MenuLine('9', {"Big file", "/big.bin"}) + ".\r\n";
+
+// Everything a stopped or failed request must leave as it was.
+struct TPageState {
+  std::vector<std::string> Rows;
+  size_t History = 0;
+  std::string Source;
+  std::string Protocol;
+  std::string Host;
+  int32_t Port = 0;
+  std::string Selector;
+  int Type = 0;
+  QString Address;
+  bool operator==(const TPageState&) const = default;
+};
+
+TPageState StateOf(TTestMain& window) {
+  const TBrowser& browser = window.Browser();
+  TPageState state;
+  for (size_t i = 0; i < browser.Elements().size(); ++i)
+    state.Rows.emplace_back(browser.Elements()[i].Text);
+  state.History = browser.History().size();
+  state.Source = std::string(browser.PageSource().Text());
+  state.Protocol = browser.CurrentProtocol();
+  state.Host = browser.CurrentHost();
+  state.Port = browser.CurrentPort();
+  state.Selector = browser.CurrentSelector();
+  state.Type = browser.CurrentType();
+  state.Address = window.Address().text();
+  return state;
+}
+
+QString Describe(const TPageState& state) {
+  return QString("%1 rows, history %2, %3://%4:%5%6 type %7, field \"%8\"")
+      .arg(state.Rows.size())
+      .arg(state.History)
+      .arg(QString::fromStdString(state.Protocol), QString::fromStdString(state.Host))
+      .arg(state.Port)
+      .arg(QString::fromStdString(state.Selector))
+      .arg(state.Type)
+      .arg(state.Address);
+}
+
+// A started window on `site` with `/page` loaded, so that there is a page and a history entry
+// that a failed request must leave alone.
+std::unique_ptr<TTestMain> WindowOnPage(TSite& site) {
+  site.Set("", kPage);
+  site.Set("/page", kPage);
+  auto window = OpenWindow(site);
+  if (!window) return nullptr;
+  // Should Stop fail, a silent server still ends the test in good time.
+  TRequestLimits limits;
+  limits.ReadTimeout = 15s;
+  window->RequestRunner().SetLimits(limits);
+  Visit(*window, site, "/page");
+  if (window->Browser().Elements().size() != 3 || window->Browser().History().size() != 1) {
+    QTest::qFail("the page did not load", __FILE__, __LINE__);
+    return nullptr;
+  }
+  return window;
+}
+
+// Types an address into the field, as Visit does, but leaves Return to the caller.
+QString SiteAddress(TSite& site, const std::string& selector) {
+  return QString::fromStdString("gopher://" + kHost + ":" + std::to_string(site.Port()) + selector);
+}
+
+// Counts the paint events that reach a widget.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int Paints = 0;
+  int Shows = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    if (event->type() == QEvent::Show) ++Shows;
+    return false;
+  }
+};
+
+// A menu of exactly `size` bytes (size >= 16): info lines padded with letters, then ".".
+std::string MenuOfSize(size_t size) {
+  const std::string end = ".\r\n";
+  std::string menu;
+  while (menu.size() + end.size() < size) {
+    const size_t room = size - end.size() - menu.size();
+    const size_t line = std::min<size_t>(room, 60);
+    if (line < 4) {
+      menu.append(room, 'x');  // joins the last line
+      break;
+    }
+    menu += "i" + std::string(line - 3, 'x') + "\r\n";
+  }
+  return menu + end;
+}
+
+bool WaitForProgress(TTestMain& window) {
+  return QTest::qWaitFor([&] { return window.RequestRunner().Progress().isVisible(); }, 5000);
+}
+
+}  // namespace
+
+class TstRequestWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void PaintsAndShowsProgressWhileWaiting();
+  void QuickRequestsShowNoProgress();
+  void StopEndsTheRequestQuietly_data();
+  void StopEndsTheRequestQuietly();
+  void StoppedDownloadOpensNoSaveDialog();
+  void NoSecondCommandWhileWaiting();
+  void TimeLimitsEndWithAFailure_data();
+  void TimeLimitsEndWithAFailure();
+  void OversizedAnswerFails_data();
+  void OversizedAnswerFails();
+  void ClosingTheWindowStopsTheRequest();
+};
+
+void TstRequestWindow::PaintsAndShowsProgressWhileWaiting() {
+  TDialogCloser dialogs;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  site.Set("/slow", TReply::Silent());
+  TPaintCounter viewPaints(window->View());
+  TRequestProgress& progress = window->RequestRunner().Progress();
+
+  bool visibleAtOnce = true, repainted = false, shown = false, followed = false;
+  QString target, status;
+  const bool waited = RunWhileRequesting(
+      *window, [&] { Visit(*window, site, "/slow"); },
+      [&] {
+        visibleAtOnce = progress.isVisible();
+        // A resize must reach the view while the request is still running.
+        const int before = viewPaints.Paints;
+        window->resize(800, 400);
+        repainted = QTest::qWaitFor([&] { return viewPaints.Paints > before; }, 5000) &&
+                    window->RequestRunner().Busy();
+        shown = WaitForProgress(*window);
+        target = progress.Target();
+        status = progress.Status();
+        // It lies at the foot of the view, across its width less a margin.
+        const QRect view = window->View().rect();
+        followed = progress.geometry().bottom() < view.bottom() &&
+                   progress.geometry().bottom() > view.bottom() - 20 &&
+                   progress.width() > view.width() - 40;
+        QTest::mouseClick(&progress.StopButton(), Qt::LeftButton);
+      });
+  QVERIFY(waited);
+  QVERIFY2(!visibleAtOnce, "the indication should wait half a second");
+  QVERIFY2(repainted, "the view should repaint while the request runs");
+  QVERIFY(shown);
+  QCOMPARE(target, kHostText + ":" + QString::number(site.Port()) + " /slow");
+  QVERIFY2(status.startsWith("Waiting for the server"), qPrintable(status));
+  QVERIFY(followed);
+  QVERIFY(!progress.isVisible());
+  QCOMPARE(window->StatusText(), QString("Request stopped."));
+  QVERIFY(dialogs.Seen.empty());
+}
+
+void TstRequestWindow::QuickRequestsShowNoProgress() {
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  TPaintCounter overlay(window->RequestRunner().Progress());
+  site.Set("/other", NumberedMenu(5));
+  Visit(*window, site, "/other");
+  QCOMPARE(window->Browser().Elements().size(), 5u);
+  QCOMPARE(window->StatusText(), QString("Request loaded successfully."));
+  QCOMPARE(overlay.Shows, 0);
+  QVERIFY(!window->RequestRunner().Busy());
+  // The window takes commands again: the toolbar's Back works.
+  QTest::mouseClick(window->findChild<QToolButton*>("sbBack"), Qt::LeftButton);
+  QCOMPARE(window->Browser().Elements().size(), 3u);
+}
+
+void TstRequestWindow::StopEndsTheRequestQuietly_data() {
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<bool>("trickle");
+  QTest::newRow("Stop button, silent server") << "button" << false;
+  QTest::newRow("Esc in the address field, silent server") << "escape-address" << false;
+  QTest::newRow("Esc over the rows, silent server") << "escape-view" << false;
+  QTest::newRow("Stop button, trickling server") << "button" << true;
+  QTest::newRow("Esc, trickling server") << "escape-address" << true;
+}
+
+void TstRequestWindow::StopEndsTheRequestQuietly() {
+  QFETCH(QString, how);
+  QFETCH(bool, trickle);
+  TDialogCloser dialogs;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  // A menu of a megabyte at 50 KB/s: still coming when it is stopped.
+  site.Set("/slow", trickle ? TReply::Trickle(NumberedMenu(20000), 1000, 20ms) : TReply::Silent());
+  window->Address().setText(SiteAddress(site, "/slow"));
+  const TPageState before = StateOf(*window);
+
+  QString status;
+  bool shown = false;
+  const bool waited = RunWhileRequesting(
+      *window, [&] { QTest::keyClick(&window->Address(), Qt::Key_Return); },
+      [&] {
+        shown = WaitForProgress(*window);
+        if (trickle)
+          shown =
+              shown &&
+              QTest::qWaitFor(
+                  [&] { return window->RequestRunner().Progress().Status().contains("received"); },
+                  5000);
+        status = window->RequestRunner().Progress().Status();
+        if (how == "button")
+          QTest::mouseClick(&window->RequestRunner().Progress().StopButton(), Qt::LeftButton);
+        else if (how == "escape-address")
+          QTest::keyClick(&window->Address(), Qt::Key_Escape);
+        else
+          QTest::keyClick(&window->View(), Qt::Key_Escape);
+      });
+  QVERIFY(waited);
+  QVERIFY(shown);
+  if (trickle)
+    QVERIFY2(status.contains(" received, ") && status.contains("/s"), qPrintable(status));
+  QCOMPARE(window->StatusText(), QString("Request stopped."));
+  QVERIFY(dialogs.Seen.empty());
+  const TPageState after = StateOf(*window);
+  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+  QVERIFY(!window->RequestRunner().Progress().isVisible());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TstRequestWindow::StoppedDownloadOpensNoSaveDialog() {
+  TDialogCloser dialogs;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  site.Set("/big.bin", TReply::Trickle(std::string(4 << 20, '\x7f'), 4096, 20ms));
+  const TPageState before = StateOf(*window);
+
+  QString status;
+  const bool waited = RunWhileRequesting(
+      *window,
+      [&] {
+        // The third row: the binary item.
+        QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 2 * RowHeight + 5));
+      },
+      [&] {
+        // Unless the rate shows in time, the status checked below tells what showed instead.
+        (void)QTest::qWaitFor(
+            [&] { return window->RequestRunner().Progress().Status().contains("KB/s"); }, 5000);
+        status = window->RequestRunner().Progress().Status();
+        QTest::mouseClick(&window->RequestRunner().Progress().StopButton(), Qt::LeftButton);
+      });
+  QVERIFY(waited);
+  QVERIFY2(status.contains("KB received, ") && status.contains(" KB/s"), qPrintable(status));
+  QCOMPARE(window->Requests.back().Request, std::string("/big.bin"));
+  QCOMPARE(dialogs.FileDialogs, 0);
+  QVERIFY(dialogs.Seen.empty());
+  QCOMPARE(window->StatusText(), QString("Request stopped."));
+  const TPageState after = StateOf(*window);
+  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+}
+
+void TstRequestWindow::NoSecondCommandWhileWaiting() {
+  TDialogCloser dialogs;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  site.Set("/slow", TReply::Silent());
+  site.Set("/other", NumberedMenu(4));
+  window->Address().setText(SiteAddress(site, "/slow"));
+  const TPageState before = StateOf(*window);
+  const size_t requestsBefore = window->Requests.size();
+  const size_t siteRequestsBefore = site.Requests().size();
+
+  QString typed;
+  bool popup = false, stillBusy = false;
+  const bool waited = RunWhileRequesting(
+      *window, [&] { QTest::keyClick(&window->Address(), Qt::Key_Return); },
+      [&] {
+        for (const char* name : {"sbGo", "sbHome", "sbReload", "sbBack"})
+          QTest::mouseClick(window->findChild<QToolButton*>(name), Qt::LeftButton);
+        QTest::keyClick(&window->Address(), Qt::Key_Return);
+        QTest::keyClicks(&window->Address(), "typed");
+        typed = window->Address().text();
+        // Row 1 leads to /other.
+        QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, RowHeight + 5));
+        QTest::mouseDClick(&window->View(), Qt::LeftButton, {}, QPoint(80, RowHeight + 5));
+        // The menu bar opens no menu.
+        QMenuBar* bar = window->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[1]).center());
+        popup = QApplication::activePopupWidget() != nullptr;
+        if (popup) QApplication::activePopupWidget()->close();
+        // Commands that do not come from input at all meet the browser's own guard.
+        for (const char* name : {"miReload", "miHomepage", "miBack", "miMagicalFish"})
+          window->findChild<QAction*>(name)->trigger();
+        QTest::qWait(300);
+        stillBusy = window->RequestRunner().Busy();
+        QTest::keyClick(&window->View(), Qt::Key_Escape);
+      });
+  QVERIFY(waited);
+  QVERIFY(stillBusy);
+  QCOMPARE(typed, SiteAddress(site, "/slow"));
+  QVERIFY(!popup);
+  QCOMPARE(window->Requests.size(), requestsBefore + 1);
+  QCOMPARE(site.Requests().size(), siteRequestsBefore + 1);
+  QCOMPARE(site.Requests().back(), std::string("/slow\r\n"));
+  QVERIFY(dialogs.Seen.empty());
+  QCOMPARE(dialogs.FileDialogs, 0);
+  const TPageState after = StateOf(*window);
+  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+
+  // Afterwards the same commands work again.
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, RowHeight + 5));
+  QCOMPARE(window->Browser().Elements().size(), 4u);
+  QCOMPARE(window->Browser().History().size(), 2u);
+}
+
+void TstRequestWindow::TimeLimitsEndWithAFailure_data() {
+  QTest::addColumn<bool>("connect");
+  QTest::newRow("a connect that hangs") << true;
+  QTest::newRow("a server that never answers") << false;
+}
+
+void TstRequestWindow::TimeLimitsEndWithAFailure() {
+  QFETCH(bool, connect);
+  TDialogCloser dialogs;
+  TSite site;
+  TStalledListener stalled;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  site.Set("/silent", TReply::Silent());
+  TRequestLimits limits;
+  limits.ConnectTimeout = 300ms;
+  limits.ReadTimeout = 300ms;
+  window->RequestRunner().SetLimits(limits);
+  const uint16_t port = connect ? stalled.Port() : site.Port();
+  const QString address =
+      QString::fromStdString("gopher://" + kHost + ":" + std::to_string(port) + "/silent");
+  window->Address().setText(address);
+  const TPageState before = StateOf(*window);
+
+  QTest::keyClick(&window->Address(), Qt::Key_Return);
+  const QString peer = kHostText + ":" + QString::number(port);
+  QCOMPARE(dialogs.Seen.size(), 1u);
+  QCOMPARE(dialogs.Seen[0].Title, QString("Failed to get data"));
+  QCOMPARE(dialogs.Seen[0].Text, connect
+                                     ? "Failed to get data: Connection to " + peer + " timed out."
+                                     : "Failed to get data: Read from " + peer + " timed out.");
+  QCOMPARE(window->StatusText(), QString("Request failed!"));
+  const TPageState after = StateOf(*window);
+  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+}
+
+void TstRequestWindow::OversizedAnswerFails_data() {
+  QTest::addColumn<int>("size");
+  QTest::addColumn<bool>("download");
+  QTest::addColumn<bool>("fails");
+  QTest::newRow("a menu one byte short of the limit") << 999 << false << false;
+  QTest::newRow("a menu exactly at the limit") << 1000 << false << false;
+  QTest::newRow("a menu one byte over") << 1001 << false << true;
+  QTest::newRow("a menu of several reads") << 300000 << false << true;
+  QTest::newRow("a download at the limit") << 1000 << true << false;
+  QTest::newRow("a download one byte over") << 1001 << true << true;
+}
+
+void TstRequestWindow::OversizedAnswerFails() {
+  QFETCH(int, size);
+  QFETCH(bool, download);
+  QFETCH(bool, fails);
+  TDialogCloser dialogs;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  const std::string answer = MenuOfSize(static_cast<size_t>(size));
+  QCOMPARE(answer.size(), static_cast<size_t>(size));
+  site.Set(download ? "/big.bin" : "/big", answer);
+  TRequestLimits limits;
+  limits.MaxBytes = 1000;
+  window->RequestRunner().SetLimits(limits);
+  const TPageState before = StateOf(*window);
+
+  if (download)
+    QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 2 * RowHeight + 5));
+  else
+    Visit(*window, site, "/big");
+
+  if (!fails) {
+    QVERIFY(dialogs.Seen.empty());
+    QCOMPARE(dialogs.FileDialogs, download ? 1 : 0);
+    QCOMPARE(window->StatusText(), QString("Request loaded successfully."));
+    if (!download) QCOMPARE(window->Browser().PageSource().Text(), std::string_view(answer));
+    return;
+  }
+  QCOMPARE(dialogs.Seen.size(), 1u);
+  QCOMPARE(dialogs.Seen[0].Text, "Failed to get data: Answer from " + kHostText + ":" +
+                                     QString::number(site.Port()) + " is larger than 1000 bytes.");
+  QCOMPARE(dialogs.FileDialogs, 0);
+  QCOMPARE(window->StatusText(), QString("Request failed!"));
+  TPageState after = StateOf(*window);
+  // Visit typed the address; the field keeps what was typed.
+  if (!download) after.Address = before.Address;
+  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+}
+
+void TstRequestWindow::ClosingTheWindowStopsTheRequest() {
+  TDialogCloser dialogs;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  site.Set("/slow", TReply::Silent());
+  bool closed = false;
+  const bool waited = RunWhileRequesting(
+      *window, [&] { Visit(*window, site, "/slow"); }, [&] { closed = window->close(); });
+  QVERIFY(waited);
+  QVERIFY(closed);
+  QVERIFY(!window->isVisible());
+  QVERIFY(!window->RequestRunner().Busy());
+  QVERIFY(dialogs.Seen.empty());
+  QCOMPARE(window->StatusText(), QString("Request stopped."));
+  window.reset();
+}
+
+QTEST_MAIN(TstRequestWindow)
+#include "tst_request_window.moc"

@@ -1,0 +1,153 @@
+#include "ui/request_progress.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+
+constexpr int kHeight = 48;
+constexpr int kMargin = 8;
+// The request line is cut before it is converted: a selector of megabytes costs nothing here.
+constexpr size_t kMaxRequestBytes = 240;
+
+QString Scaled(double value, const char* const units[], int count) {
+  int unit = 0;
+  while (unit + 1 < count && value >= 1024.0) {
+    value /= 1024.0;
+    ++unit;
+  }
+  if (unit == 0) return QString("%1 %2").arg(static_cast<int64_t>(value)).arg(units[0]);
+  const int decimals = value < 10.0 ? 2 : value < 100.0 ? 1 : 0;
+  return QString("%1 %2").arg(value, 0, 'f', decimals).arg(units[unit]);
+}
+
+// Control characters and the marks that reorder text would garble the one line.
+bool Hidden(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QString Printable(std::string_view bytes) {
+  QString shown;
+  for (char32_t c : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUcs4())
+    shown += Hidden(c) ? QString(QChar(0xFFFD)) : QString::fromUcs4(&c, 1);
+  return shown;
+}
+
+}  // namespace
+
+QString ByteCountText(int64_t bytes) {
+  static const char* const kUnits[] = {"bytes", "KB", "MB", "GB", "TB"};
+  if (bytes == 1) return "1 byte";
+  return Scaled(static_cast<double>(std::max<int64_t>(bytes, 0)), kUnits, 5);
+}
+
+QString RateText(double bytesPerSecond) {
+  static const char* const kUnits[] = {"bytes/s", "KB/s", "MB/s", "GB/s"};
+  return Scaled(std::max(bytesPerSecond, 0.0), kUnits, 4);
+}
+
+QString RequestTargetText(std::string_view host, int32_t port, std::string_view request) {
+  QString text = Printable(host.substr(0, kMaxRequestBytes)) + ":" +
+                 QString::number(static_cast<uint16_t>(port));
+  if (!request.empty()) {
+    text += " " + Printable(request.substr(0, kMaxRequestBytes));
+    if (request.size() > kMaxRequestBytes) text += QChar(0x2026);
+  }
+  return text;
+}
+
+TRequestProgress::TRequestProgress(QWidget& view) : QFrame(&view), view_(view) {
+  setObjectName("RequestProgress");
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setAutoFillBackground(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF2));
+  colours.setColor(QPalette::WindowText, QColor(0x44, 0x44, 0x44));
+  setPalette(colours);
+  // Always drawn left to right, whatever the text holds.
+  setLayoutDirection(Qt::LeftToRight);
+
+  targetLabel_ = new QLabel(this);
+  targetLabel_->setObjectName("RequestTarget");
+  targetLabel_->setTextFormat(Qt::PlainText);
+  // Its width comes from the frame alone; the text is elided to fit.
+  targetLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  targetLabel_->installEventFilter(this);
+  statusLabel_ = new QLabel(this);
+  statusLabel_->setObjectName("RequestStatus");
+  statusLabel_->setTextFormat(Qt::PlainText);
+  busy_ = new QProgressBar(this);
+  busy_->setRange(0, 0);  // no end known: the bar just runs
+  busy_->setTextVisible(false);
+  busy_->setFixedSize(96, 10);
+  stop_ = new QPushButton("Stop", this);
+  stop_->setObjectName("RequestStop");
+  stop_->setToolTip("Stop this request (Esc)");
+  // The address field keeps the keyboard focus.
+  stop_->setFocusPolicy(Qt::NoFocus);
+  connect(stop_, &QPushButton::clicked, this, &TRequestProgress::StopClicked);
+
+  auto* text = new QVBoxLayout;
+  text->setSpacing(2);
+  text->addWidget(targetLabel_);
+  auto* status = new QHBoxLayout;
+  status->addWidget(busy_);
+  status->addSpacing(8);
+  status->addWidget(statusLabel_, 1);
+  text->addLayout(status);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(10, 4, 8, 4);
+  row->addLayout(text, 1);
+  row->addWidget(stop_);
+
+  hide();
+  view_.installEventFilter(this);
+  Place();
+}
+
+void TRequestProgress::Start(const QString& target) {
+  target_ = target;
+  ElideTarget();
+  targetLabel_->setToolTip(target);
+  Update(0, -1, 0);
+}
+
+void TRequestProgress::Update(int64_t bytes, double bytesPerSecond, int64_t seconds) {
+  QString text =
+      bytes == 0 ? QString("Waiting for the server") : ByteCountText(bytes) + " received";
+  if (bytes > 0 && bytesPerSecond >= 0) text += ", " + RateText(bytesPerSecond);
+  if (seconds > 0) text += QString(", %1 s").arg(seconds);
+  statusLabel_->setText(text);
+}
+
+QString TRequestProgress::Target() const {
+  return target_;
+}
+
+QString TRequestProgress::Status() const {
+  return statusLabel_->text();
+}
+
+bool TRequestProgress::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == &view_) Place();
+    if (watched == targetLabel_) ElideTarget();
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+void TRequestProgress::Place() {
+  const int width = std::max(view_.width() - 2 * kMargin, 0);
+  setGeometry(kMargin, std::max(view_.height() - kHeight - kMargin, 0), width, kHeight);
+}
+
+void TRequestProgress::ElideTarget() {
+  const int room = std::max(targetLabel_->width(), 1);
+  targetLabel_->setText(
+      targetLabel_->fontMetrics().elidedText("Fetching " + target_, Qt::ElideRight, room));
+}

@@ -1,0 +1,54 @@
+// The indication of a request that takes a while: what is being fetched, how much has come and
+// how fast, and a Stop button. It floats at the foot of the content view, over the rows.
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <cstdint>
+#include <string_view>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// "0 bytes", "512 bytes", "1.5 KB", "12.3 MB", "2.00 GB": powers of 1024.
+QString ByteCountText(int64_t bytes);
+// "980 bytes/s", "1.5 KB/s", ...
+QString RateText(double bytesPerSecond);
+// Host, port and request line as the indication names them: printable, one line, left to right
+// and of bounded length whatever the server or the menu row put in them.
+QString RequestTargetText(std::string_view host, int32_t port, std::string_view request);
+
+class TRequestProgress : public QFrame {
+  Q_OBJECT
+
+ public:
+  // Lies over `view`, hidden until shown, and follows its size.
+  explicit TRequestProgress(QWidget& view);
+
+  // A new request: names its target and clears the counts.
+  void Start(const QString& target);
+  // What has arrived so far; a rate below 0 is not shown.
+  void Update(int64_t bytes, double bytesPerSecond, int64_t seconds);
+
+  QString Target() const;
+  QString Status() const;
+  QPushButton& StopButton() { return *stop_; }
+
+ signals:
+  void StopClicked();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Place();
+  void ElideTarget();
+
+  QWidget& view_;
+  QString target_;
+  QLabel* targetLabel_;
+  QLabel* statusLabel_;
+  QProgressBar* busy_;
+  QPushButton* stop_;
+};

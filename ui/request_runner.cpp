@@ -1,0 +1,160 @@
+#include "ui/request_runner.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QWidget>
+#include <thread>
+
+#include "ui/request_progress.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds kUpdateInterval{250};
+// The rate is taken over about this span, so that it follows changes of speed.
+constexpr int64_t kRateSpanMs = 2000;
+
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Sets a flag for the length of a scope.
+struct TFlagScope {
+  bool& Flag;
+  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
+  ~TFlagScope() { Flag = false; }
+};
+
+}  // namespace
+
+TRequestRunner::TRequestRunner(QWidget& window, QWidget& view, QWidget& scrollBar)
+    : QObject(&window),
+      window_(window),
+      scrollBar_(scrollBar),
+      progress_(new TRequestProgress(view)) {
+  showTimer_.setSingleShot(true);
+  showTimer_.setInterval(kProgressDelay);
+  connect(&showTimer_, &QTimer::timeout, this, &TRequestRunner::ShowProgress);
+  updateTimer_.setInterval(kUpdateInterval);
+  connect(&updateTimer_, &QTimer::timeout, this, &TRequestRunner::UpdateProgress);
+  connect(progress_, &TRequestProgress::StopClicked, this, &TRequestRunner::Stop);
+}
+
+TRequestRunner::~TRequestRunner() = default;
+
+TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::string_view request,
+                                 std::string& answer) {
+  TFlagScope busy(busy_);
+  cancel_ = false;
+  received_ = 0;
+  samples_.assign(1, {0, 0});
+  elapsed_.start();
+  progress_->Start(RequestTargetText(host, port, request));
+  showTimer_.start();
+  qApp->installEventFilter(this);
+
+  TRequestOptions options;
+  options.Cancel = &cancel_;
+  options.Progress = [this](int64_t total) { received_.store(total, std::memory_order_relaxed); };
+  options.ConnectTimeout = limits_.ConnectTimeout;
+  options.ReadTimeout = limits_.ReadTimeout;
+  options.MaxBytes = limits_.MaxBytes;
+
+  TFetchResult result;
+  std::atomic<bool> done{false};
+  QEventLoop loop;
+  // Until the join the worker touches only its own copies, `result`, `answer` and the atomics,
+  // and the window reads none of the first three.
+  std::thread worker([&, hostCopy = host, requestCopy = std::string(request)] {
+    result = Fetch(hostCopy, port, requestCopy, answer, options);
+    done = true;
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  // Returns when the worker is done, or early when the application quits.
+  loop.exec();
+  if (!done) cancel_ = true;
+  worker.join();
+
+  qApp->removeEventFilter(this);
+  showTimer_.stop();
+  updateTimer_.stop();
+  progress_->hide();
+  if (progressShown_) {
+    progressShown_ = false;
+    QApplication::restoreOverrideCursor();
+  }
+  // Stopped, the request ends quietly, even if a time limit ran out at the same moment.
+  if (cancel_ && !result.Ok()) result = {TFetchStatus::Cancelled, "Request stopped."};
+  return result;
+}
+
+void TRequestRunner::Stop() {
+  if (busy_) cancel_ = true;
+}
+
+bool TRequestRunner::InWindow(QObject* object) const {
+  if (!object->isWidgetType()) return false;
+  for (auto* widget = static_cast<QWidget*>(object); widget; widget = widget->parentWidget()) {
+    if (widget == progress_ || widget == &scrollBar_) return false;
+    if (widget == &window_) return true;
+  }
+  return false;
+}
+
+bool TRequestRunner::eventFilter(QObject* watched, QEvent* event) {
+  if (!busy_) return false;
+  const QEvent::Type type = event->type();
+  if (type == QEvent::Close && watched == &window_) {
+    cancel_ = true;
+    return false;
+  }
+  // Shortcuts go to actions, not widgets: none may fire now.
+  if (type == QEvent::Shortcut) return true;
+  if (!IsInput(type) || !InWindow(watched)) return false;
+  if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) Stop();
+  return true;
+}
+
+void TRequestRunner::ShowProgress() {
+  progressShown_ = true;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  UpdateProgress();
+  progress_->show();
+  progress_->raise();
+  updateTimer_.start();
+}
+
+void TRequestRunner::UpdateProgress() {
+  const int64_t now = elapsed_.elapsed();
+  const int64_t bytes = received_.load(std::memory_order_relaxed);
+  samples_.emplace_back(now, bytes);
+  while (samples_.size() > 2 && now - samples_.front().first > kRateSpanMs) samples_.pop_front();
+  double rate = -1;
+  if (bytes > 0 && samples_.size() >= 2) {
+    const auto& [since, before] = samples_.front();
+    if (now > since) rate = static_cast<double>(bytes - before) * 1000.0 / (now - since);
+  }
+  progress_->Update(bytes, rate, now / 1000);
+}

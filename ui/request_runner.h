@@ -1,0 +1,74 @@
+// The window's requests: each runs on a worker thread while the window waits for it in a local
+// event loop. The window keeps painting and resizing but takes no command meanwhile, so one
+// navigation still ends before the next begins. After half a second a progress indication comes
+// up; its Stop button, Esc and closing the window stop the request.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "net/transport.h"
+
+class QWidget;
+class TRequestProgress;
+
+struct TRequestLimits {
+  std::chrono::milliseconds ConnectTimeout = TRequestOptions().ConnectTimeout;
+  std::chrono::milliseconds ReadTimeout = TRequestOptions().ReadTimeout;
+  int64_t MaxBytes = TRequestOptions().MaxBytes;
+};
+
+class TRequestRunner : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::milliseconds kProgressDelay{500};
+
+  // `window` is guarded while a request runs, except `scrollBar`; the indication lies over `view`.
+  TRequestRunner(QWidget& window, QWidget& view, QWidget& scrollBar);
+  ~TRequestRunner() override;
+
+  void SetLimits(const TRequestLimits& limits) { limits_ = limits; }
+  const TRequestLimits& Limits() const { return limits_; }
+
+  // Runs one request to its end; Cancelled when it was stopped.
+  TFetchResult Run(const std::string& host, int32_t port, std::string_view request,
+                   std::string& answer);
+
+  bool Busy() const { return busy_; }
+  // Ends the running request soon; nothing when none runs.
+  void Stop();
+  TRequestProgress& Progress() { return *progress_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool InWindow(QObject* object) const;
+  void ShowProgress();
+  void UpdateProgress();
+
+  QWidget& window_;
+  QWidget& scrollBar_;
+  TRequestProgress* progress_;
+  TRequestLimits limits_;
+
+  bool busy_ = false;
+  bool progressShown_ = false;
+  std::atomic<bool> cancel_{false};
+  // Written by the worker after each chunk, read by the window's timer.
+  std::atomic<int64_t> received_{0};
+  QTimer showTimer_;
+  QTimer updateTimer_;
+  QElapsedTimer elapsed_;
+  // Recent (milliseconds, bytes) readings, for the rate.
+  std::deque<std::pair<int64_t, int64_t>> samples_;
+};
