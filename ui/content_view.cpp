@@ -40,6 +40,9 @@ int64_t TContentView::RowAt(int64_t y) const {
 
 void TContentView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  // Rows read left to right from x 50 even where the application is laid out right to left; a
+  // reordering mark in a row then reaches no further than that row's own text.
+  painter.setLayoutDirection(Qt::LeftToRight);
   painter.fillRect(rect(), Qt::white);
 
   const int64_t position = bar_.Position();
