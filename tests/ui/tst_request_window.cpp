@@ -144,6 +144,7 @@ class TstRequestWindow : public QObject {
   void OversizedAnswerFails_data();
   void OversizedAnswerFails();
   void ClosingTheWindowStopsTheRequest();
+  void QuittingDuringARequestEndsCleanly();
 };
 
 void TstRequestWindow::PaintsAndShowsProgressWhileWaiting() {
@@ -448,6 +449,49 @@ void TstRequestWindow::ClosingTheWindowStopsTheRequest() {
   QVERIFY(dialogs.Seen.empty());
   QCOMPARE(window->StatusText(), QString("Request stopped."));
   window.reset();
+}
+
+void TstRequestWindow::QuittingDuringARequestEndsCleanly() {
+  // As in the program: the application's own loop runs, and closing the last window quits it
+  // while the request is still waiting.
+  TDialogCloser dialogs;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  site.Set("/slow", TReply::Silent());
+  bool commandEnded = false, closedWhileBusy = false, guardFired = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    Visit(*window, site, "/slow");
+    commandEnded = true;
+  });
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!window->RequestRunner().Progress().isVisible()) return;
+    watch.stop();
+    closedWhileBusy = window->RequestRunner().Busy();
+    window->close();
+  });
+  watch.start();
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    guardFired = true;
+    QCoreApplication::exit(1);
+  });
+  guard.start(20000);
+  const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+  QGuiApplication::setQuitOnLastWindowClosed(true);
+  const int code = QApplication::exec();
+  QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
+  QVERIFY(!guardFired);
+  QCOMPARE(code, 0);
+  QVERIFY(closedWhileBusy);
+  QVERIFY(commandEnded);
+  QVERIFY(!window->RequestRunner().Busy());
+  QVERIFY(dialogs.Seen.empty());
+  QCOMPARE(window->StatusText(), QString("Request stopped."));
+  QCOMPARE(window->Browser().History().size(), 1u);
 }
 
 QTEST_MAIN(TstRequestWindow)
