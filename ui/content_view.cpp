@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/accessibility.h"
 #include "ui/row_look.h"
 #include "ui/row_scroll_bar.h"
 #include "ui/row_text.h"
@@ -22,7 +23,11 @@ constexpr int kWheelStep = 120;
 
 TContentView::TContentView(const TElementList& rows, TRowScrollBar& bar, QWidget* parent)
     : QWidget(parent), rows_(rows), bar_(bar) {
+  // Before anything asks for the view's accessible interface, so that the list is the one made.
+  InstallAccessibleFactories();
   setObjectName("pbContents");
+  // By Tab only: a click leaves the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
   QFont font("Fira Code Light");
   font.setPixelSize(16);
   font.setFixedPitch(true);
@@ -58,6 +63,7 @@ void TContentView::paintEvent(QPaintEvent*) {
     if (y + RowHeight <= 0 || y >= height()) continue;
     PaintRow(painter, row, static_cast<int>(y));
   }
+  PaintFocusMark(painter);
 }
 
 void TContentView::PaintRow(QPainter& painter, const TElement& row, int y) {

@@ -1,5 +1,7 @@
 // The content view (pbContents): paints the rows in view, shows the hand over rows that can be
-// followed, and scrolls with the wheel. What a press does is left to the window.
+// followed, and scrolls with the wheel. What a press does is left to the window. The keyboard
+// reaches it by Tab: Up, Down, Page Up, Page Down, Home and End move a current row and Return
+// follows it; screen readers see the rows as a list (content_view_accessible.h).
 #pragma once
 
 #include <QWidget>
@@ -23,22 +25,47 @@ class TContentView : public QWidget {
   void pbContentsMouseMove(int64_t y);
   void pbContentsMouseWheel(int wheelDelta);
 
+  const TElementList& Rows() const { return rows_; }
+  // Counts the pages shown, so that an old page's rows can be told from the new page's.
+  uint64_t Page() const { return page_; }
+  // The keyboard's row, marked while the view has the focus.
+  int64_t CurrentRow() const { return current_; }
+  // Makes `row` current (clamped to the rows) and scrolls the view until it shows whole.
+  void SetCurrentRow(int64_t row);
+  // Follows `row` as a left click on it would.
+  void Activate(int64_t row);
+  // The band of row `row` in the view's coordinates, by index as hit-testing goes.
+  QRect RowBand(int64_t row) const;
+  // Every page refresh ends here.
+  void PageRefreshed();
+
  signals:
   // A button went down `y` pixels below the view's top edge.
   void MouseDown(Qt::MouseButton button, qint64 y);
+  // Return or a screen reader asks to follow a row.
+  void FollowRow(qint64 row);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void PaintRow(QPainter& painter, const TElement& row, int y);
+  void PaintFocusMark(QPainter& painter);
+  void SettleCurrentRow();
 
   const TElementList& rows_;
   TRowScrollBar& bar_;
   TRowIcons icons_;
   // Wheel movement not yet worth a whole step of 120, from devices that report finer steps.
   int wheelRest_ = 0;
+  uint64_t page_ = 0;
+  int64_t current_ = 0;
+  // False from a page refresh until the current row has been put at the top row in view.
+  bool settled_ = true;
 };

@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "tolvane_settings.h"
+#include "ui/accessibility.h"
 #include "ui/address_edit.h"
 #include "ui/app_identity.h"
 #include "ui/content_view.h"
@@ -43,6 +44,7 @@ TMain::TMain(TBrowserSettings settings, QWidget* parent)
   requests_ = new TRequestRunner(*this, plMain_->Contents(), plMain_->ScrollBar());
   CreateMenu();
   ConnectToolbar();
+  MakeAccessible(*this);
   PlaceOnScreen();
 }
 
@@ -68,6 +70,8 @@ void TMain::CreateComponents() {
   rows->addLayout(below, 1);
   setCentralWidget(client);
   connect(&plMain_->Contents(), &TContentView::MouseDown, this, &TMain::pbContentsMouseDown);
+  connect(&plMain_->Contents(), &TContentView::FollowRow, this,
+          [this](qint64 row) { Run([this, row] { browser_.FollowRow(row); }); });
 
   sbMain_ = new QStatusBar(this);
   sbMain_->setObjectName("sbMain");

@@ -60,6 +60,8 @@ void TMain::FitView() {
 }
 
 void TMain::RepaintView() {
+  // Only the page refresh repaints at once, so this is where a new page is shown.
+  plMain_->Contents().PageRefreshed();
   plMain_->Contents().repaint();
 }
 

@@ -23,7 +23,7 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const char* glyph, i
   button->setGeometry(left, kButtonTop, kButtonSize, kButtonSize);
   // Speed buttons never take the keyboard focus away from the address field.
   button->setFocusPolicy(Qt::NoFocus);
-  button->setAccessibleName(hint);
+  button->setAccessibleDescription(hint);
   if (showHint) button->setToolTip(hint);
   return button;
 }

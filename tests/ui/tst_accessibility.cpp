@@ -1,0 +1,588 @@
+// What screen readers and automation get from the real window: component names, the content view
+// as a list of rows with their kinds and actions, the keyboard's current row and its mark, and
+// the status bar's and address field's text.
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <map>
+
+#include "tests/ui/ui_harness.h"
+#include "ui/content_view.h"
+#include "ui/content_view_accessible.h"
+#include "ui/main_panel.h"
+#include "ui/row_scroll_bar.h"
+
+namespace {
+
+const std::string kHost = TSite::Host();
+const QRgb kDarkGrey = qRgb(0x44, 0x44, 0x44);
+
+QAccessibleInterface* Face(QObject* object) {
+  return QAccessible::queryAccessibleInterface(object);
+}
+
+TContentViewAccessible* List(TTestMain& window) {
+  return dynamic_cast<TContentViewAccessible*>(Face(&window.View()));
+}
+
+QString Name(QAccessibleInterface* face) {
+  return face ? face->text(QAccessible::Name) : QString("<none>");
+}
+
+// The first `count` rows as "name | kind".
+QStringList RowsRead(TTestMain& window, int count) {
+  QStringList rows;
+  for (int i = 0; i < count; ++i) {
+    QAccessibleInterface* row = List(window)->child(i);
+    rows << (row ? Name(row) + " | " + row->text(QAccessible::Description) : QString("<none>"));
+  }
+  return rows;
+}
+
+// Whether pixel (x, y) lies on the outline that marks row band `band`.
+bool OnOutline(const QRect& band, int x, int y) {
+  const bool across = x >= 1 && x <= band.width() - 2;
+  const bool down = y >= band.top() && y <= band.bottom();
+  return (across && (y == band.top() || y == band.bottom())) ||
+         (down && (x == 1 || x == band.width() - 2));
+}
+
+}  // namespace
+
+class TstAccessibility : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void ComponentsKeepTheirObjectNamesAndGetSpokenNames_data();
+  void ComponentsKeepTheirObjectNamesAndGetSpokenNames();
+  void MenuItemsAreNamedWithoutTheirMnemonicMark();
+  void ASmallMenuReadsRowByRow();
+  void RowNamesAreCutAndCleanedForSpeech();
+  void AWidgetShownOverTheRowsComesAfterThem();
+  void PressSendsTheRequestThatAClickSends_data();
+  void PressSendsTheRequestThatAClickSends();
+  void PressAnswersTheCallerBeforeFollowing();
+  void WebLinkPressOpensWhatAClickOpens();
+  void RowsThatGoNowhereOfferNoPress();
+  void AMillionRowsCostNothingUntilAskedFor();
+  void AnOldPageRowIsGoneOnceTheNextIsShown();
+  void TabGoesFromTheAddressToTheRows();
+  void UpDownAndReturnFollowTheChosenRow();
+  void KeysMoveTheCurrentRowAndKeepItInView_data();
+  void KeysMoveTheCurrentRowAndKeepItInView();
+  void BackStartsTheKeyboardWhereTheViewStands();
+  void FocusMarkFramesTheCurrentRowOnly();
+  void StatusBarTextIsReadable();
+  void AddressTextIsReadable();
+
+ private:
+  std::unique_ptr<TTestMain> Show(const std::string& menu);
+  // Shows the window active, with the keyboard focus in the content view.
+  bool FocusRows(TTestMain& window);
+
+  std::unique_ptr<TSite> site_;
+  std::unique_ptr<TDialogCloser> dialogs_;
+};
+
+void TstAccessibility::init() {
+  site_ = std::make_unique<TSite>();
+  dialogs_ = std::make_unique<TDialogCloser>();
+}
+
+void TstAccessibility::cleanup() {
+  dialogs_.reset();
+  site_.reset();
+}
+
+std::unique_ptr<TTestMain> TstAccessibility::Show(const std::string& menu) {
+  site_->Set("", menu);
+  site_->Set("/menu", menu);
+  auto window = OpenWindow(*site_);
+  if (window) QCoreApplication::processEvents();
+  return window;
+}
+
+bool TstAccessibility::FocusRows(TTestMain& window) {
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) return false;
+  window.Address().setFocus();
+  QTest::keyClick(&window.Address(), Qt::Key_Tab);
+  QCoreApplication::processEvents();
+  return window.View().hasFocus();
+}
+
+void TstAccessibility::ComponentsKeepTheirObjectNamesAndGetSpokenNames_data() {
+  QTest::addColumn<QString>("object");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("role");
+  QTest::addColumn<QString>("description");
+  const int any = -1;
+  QTest::newRow("toolbar") << "plToolbar"
+                           << "Toolbar" << any << "";
+  QTest::newRow("address") << "edAddress"
+                           << "Address" << int(QAccessible::EditableText)
+                           << "Gopher hole address in the format \"gopher://hostname:port/path\".";
+  QTest::newRow("back") << "sbBack"
+                        << "Back" << int(QAccessible::Button) << "Go back";
+  QTest::newRow("reload") << "sbReload"
+                          << "Reload" << int(QAccessible::Button) << "Reload the current address.";
+  QTest::newRow("home") << "sbHome"
+                        << "Home" << int(QAccessible::Button) << "Go to the home address";
+  QTest::newRow("go") << "sbGo"
+                      << "Go" << int(QAccessible::Button) << "Go to the specified gopher address";
+  QTest::newRow("side bar") << "spSideBar"
+                            << "Side bar" << any << "";
+  QTest::newRow("panel") << "plMain"
+                         << "Page" << any << "";
+  QTest::newRow("view") << "pbContents"
+                        << "Page contents" << int(QAccessible::List) << "";
+  QTest::newRow("scroll bar") << "sbScroll"
+                              << "Scroll" << int(QAccessible::ScrollBar) << "";
+  QTest::newRow("status bar") << "sbMain"
+                              << "Status" << int(QAccessible::StatusBar) << "";
+  QTest::newRow("menu bar") << "mmMain"
+                            << "Menu bar" << int(QAccessible::MenuBar) << "";
+}
+
+void TstAccessibility::ComponentsKeepTheirObjectNamesAndGetSpokenNames() {
+  QFETCH(QString, object);
+  QFETCH(QString, name);
+  QFETCH(int, role);
+  QFETCH(QString, description);
+  auto window = Show(".\r\n");
+  QVERIFY(window);
+  auto* widget = window->findChild<QWidget*>(object);
+  QVERIFY2(widget, qPrintable(object));
+  QAccessibleInterface* face = Face(widget);
+  QVERIFY(face);
+  QCOMPARE(face->text(QAccessible::Name), name);
+  if (role >= 0) QCOMPARE(int(face->role()), role);
+  if (!description.isEmpty()) QCOMPARE(face->text(QAccessible::Description), description);
+}
+
+void TstAccessibility::MenuItemsAreNamedWithoutTheirMnemonicMark() {
+  auto window = Show(".\r\n");
+  QVERIFY(window);
+  std::map<QString, QString> spoken;
+  QList<QObject*> holders{window->menuBar()};
+  for (QMenu* menu : window->findChildren<QMenu*>()) holders << menu;
+  for (QObject* holder : holders) {
+    QAccessibleInterface* face = Face(holder);
+    QVERIFY(face);
+    for (int i = 0; i < face->childCount(); ++i) {
+      auto* action = qobject_cast<QAction*>(face->child(i)->object());
+      if (action && !action->isSeparator())
+        spoken[action->objectName()] = face->child(i)->text(QAccessible::Name);
+    }
+  }
+  const std::map<QString, QString> expected{
+      {"MenuItem1", "File"},
+      {"miSave", "Save page ..."},
+      {"miQuit", "Quit"},
+      {"MenuItem2", "Go"},
+      {"miHomepage", "Home"},
+      {"miBack", "Back"},
+      {"miReload", "Reload"},
+      {"miMagicalFish", "Magical Fish (gopher)"},
+      {"MenuItem4", "Help"},
+      {"miGopher", "Gopher"},
+      {"mi1436", "RFC 1436"},
+      {"mi4266", "RFC 4266"},
+      {"miGophHowto", "How to Gopher"},
+      {"miGophRunning", "Running a Gopher Server"},
+      {"miAbout", "About"},
+  };
+  QCOMPARE(spoken, expected);
+}
+
+void TstAccessibility::ASmallMenuReadsRowByRow() {
+  auto window = Show(MenuLine('i', {"Welcome to the hole", "", kHost, "70"}) +
+                     MenuLine('1', {"Phlog", "/phlog"}) + MenuLine('0', {"Read me", "/readme"}) +
+                     MenuLine('9', {"Archive", "/a.tgz"}) +
+                     MenuLine('5', {"Old archive", "/a.zip"}) + MenuLine('I', {"Photo", "/p.jpg"}) +
+                     MenuLine('g', {"Gif", "/p.gif"}) + MenuLine('7', {"Search", "/search"}) +
+                     MenuLine('h', {"Web", "URL:http://example.org/"}) + "\r\n" +
+                     MenuLine('3', {"Error"}) + ".\r\n");
+  QVERIFY(window);
+  TContentViewAccessible* list = List(*window);
+  QVERIFY(list);
+  QCOMPARE(int(list->role()), int(QAccessible::List));
+  QCOMPARE(list->childCount(), 11);
+  QCOMPARE(RowsRead(*window, 11), QStringList({
+                                      "Welcome to the hole | information",
+                                      "Phlog | menu",
+                                      "Read me | text document",
+                                      "Archive | binary file",
+                                      "Old archive | binary file",
+                                      "Photo | image",
+                                      "Gif | unknown",
+                                      "Search | search",
+                                      "Web | web link",
+                                      " | information",
+                                      "Error | unknown",
+                                  }));
+  QCOMPARE(list->child(11), nullptr);
+  QCOMPARE(list->child(-1), nullptr);
+  for (int i = 0; i < 11; ++i) {
+    QAccessibleInterface* row = list->child(i);
+    QCOMPARE(int(row->role()), int(QAccessible::ListItem));
+    QCOMPARE(row->parent(), list);
+    QCOMPARE(list->indexOfChild(row), i);
+    // Asked again, the same row is the same object, as screen readers expect.
+    QCOMPARE(list->child(i), row);
+  }
+  // Each row's place on the screen is its band, row 3 starting 72 pixels down the view.
+  QCOMPARE(list->child(3)->rect(), QRect(window->View().mapToGlobal(QPoint(0, 3 * RowHeight)),
+                                         QSize(window->View().width(), RowHeight)));
+  QCOMPARE(list->childAt(list->child(3)->rect().center().x(), list->child(3)->rect().center().y()),
+           list->child(3));
+}
+
+void TstAccessibility::RowNamesAreCutAndCleanedForSpeech() {
+  const std::string longText(100000, 'x');
+  auto window = Show(MenuLine('i', {longText}) +
+                     MenuLine('i', {"Gr\xC3\xBC\xC3\x9F"
+                                    "e \xE6\x9D\xB1"}) +
+                     MenuLine('i', {std::string("bell\x07"
+                                                "esc\x1B"
+                                                "nul") +
+                                    '\0' + "end"}) +
+                     MenuLine('i', {"bad \xFF byte"}) + ".\r\n");
+  QVERIFY(window);
+  TContentViewAccessible* list = List(*window);
+  QCOMPARE(list->childCount(), 4);
+  const QString cut = Name(list->child(0));
+  QCOMPARE(cut, QString(500, 'x'));
+  QCOMPARE(Name(list->child(1)), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                   "e \xE6\x9D\xB1"));
+  QCOMPARE(Name(list->child(2)), QString("bell esc nul end"));
+  QCOMPARE(Name(list->child(3)), QString("bad ") + QChar(0xFFFD) + " byte");
+}
+
+void TstAccessibility::AWidgetShownOverTheRowsComesAfterThem() {
+  auto window = Show(NumberedMenu(3));
+  QVERIFY(window);
+  TContentViewAccessible* list = List(*window);
+  QCOMPARE(list->childCount(), 3);
+  QLabel label("Over the rows", &window->View());
+  label.setGeometry(10, 30, 200, 20);
+  label.show();
+  QCOMPARE(list->childCount(), 4);
+  QAccessibleInterface* over = list->child(3);
+  QCOMPARE(over, Face(&label));
+  QCOMPARE(list->indexOfChild(over), 3);
+  QCOMPARE(over->parent(), list);
+  // Where it lies, it answers rather than the row under it.
+  const QPoint inside = window->View().mapToGlobal(QPoint(50, 40));
+  QCOMPARE(list->childAt(inside.x(), inside.y()), over);
+  const QPoint below = window->View().mapToGlobal(QPoint(50, 60));
+  QCOMPARE(Name(list->childAt(below.x(), below.y())), QString("Row 2"));
+  label.hide();
+  QCOMPARE(list->childCount(), 3);
+  QCOMPARE(list->indexOfChild(over), -1);
+  QCOMPARE(list->child(3), nullptr);
+}
+
+void TstAccessibility::PressSendsTheRequestThatAClickSends_data() {
+  QTest::addColumn<char>("type");
+  QTest::addColumn<QStringList>("fields");
+  QTest::newRow("menu, selector only") << '1' << QStringList{"Sub", "/sub"};
+  QTest::newRow("menu on another port") << '1' << QStringList{"Sub", "/sub", "127.0.0.1", "71"};
+  QTest::newRow("text document") << '0' << QStringList{"Doc", "/doc.txt"};
+  QTest::newRow("binary file") << '9' << QStringList{"Bin", "/file.bin"};
+  QTest::newRow("image") << 'I' << QStringList{"Pic", "/pic.png"};
+}
+
+void TstAccessibility::PressSendsTheRequestThatAClickSends() {
+  QFETCH(char, type);
+  QFETCH(QStringList, fields);
+  std::vector<std::string> line;
+  for (const QString& field : fields) line.push_back(field.toStdString());
+  site_->Set("/sub", NumberedMenu(2));
+  site_->Set("/doc.txt", "Some text\r\n");
+  site_->Set("/file.bin", "binary bytes");
+  site_->Set("/pic.png", "picture bytes");
+  auto window = Show(".\r\n");
+  QVERIFY(window);
+  window->PortMap[71] = site_->Port();
+  site_->Set("/menu", MenuLine('i', {"Above"}) + MenuLine(type, line) + ".\r\n");
+
+  Visit(*window, *site_, "/menu");
+  QCOMPARE(window->Browser().Elements().size(), 2u);
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(400, RowHeight + 7));
+  const TRequestRecord clicked = window->Requests.back();
+  QCOMPARE(QString::fromStdString(clicked.Request), fields[1]);
+
+  Visit(*window, *site_, "/menu");
+  QCOMPARE(window->Browser().Elements().size(), 2u);
+  const size_t before = window->Requests.size();
+  QAccessibleInterface* row = List(*window)->child(1);
+  QVERIFY(row && row->actionInterface());
+  QCOMPARE(row->actionInterface()->actionNames().value(0),
+           QAccessibleActionInterface::pressAction());
+  row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QTRY_COMPARE(window->Requests.size(), before + 1);
+  const TRequestRecord pressed = window->Requests.back();
+  QCOMPARE(pressed.Host, clicked.Host);
+  QCOMPARE(pressed.Port, clicked.Port);
+  QCOMPARE(pressed.Request, clicked.Request);
+  QTRY_VERIFY(!window->Browser().Requesting());
+  // Both arrive at the same place.
+  QCOMPARE(window->Browser().CurrentSelector(), fields[1].toStdString());
+}
+
+void TstAccessibility::PressAnswersTheCallerBeforeFollowing() {
+  site_->Set("/sub", NumberedMenu(3));
+  auto window = Show(MenuLine('1', {"Sub", "/sub"}) + ".\r\n");
+  QVERIFY(window);
+  const size_t before = window->Requests.size();
+  QAccessibleInterface* row = List(*window)->child(0);
+  row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  // A screen reader's call returns at once; the request comes from the event loop.
+  QCOMPARE(window->Requests.size(), before);
+  QTRY_COMPARE(window->Requests.size(), before + 1);
+  QTRY_COMPARE(window->Browser().Elements().size(), 3u);
+}
+
+void TstAccessibility::WebLinkPressOpensWhatAClickOpens() {
+  TUrlRecorder urls;
+  auto window = Show(MenuLine('h', {"Web", "URL:https://example.org/page"}) + ".\r\n");
+  QVERIFY(window);
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(400, 7));
+  QCOMPARE(urls.Urls.size(), 1);
+  QAccessibleInterface* row = List(*window)->child(0);
+  QCOMPARE(row->text(QAccessible::Description), QString("web link"));
+  row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QTRY_COMPARE(urls.Urls.size(), 2);
+  QCOMPARE(urls.Urls[1], urls.Urls[0]);
+  QCOMPARE(urls.Urls[1], QUrl("https://example.org/page"));
+}
+
+void TstAccessibility::RowsThatGoNowhereOfferNoPress() {
+  auto window = Show(MenuLine('i', {"Info", "/i"}) + MenuLine('7', {"Search", "/s"}) +
+                     MenuLine('3', {"Error", "/e"}) + MenuLine('1', {"No selector"}) +
+                     MenuLine('h', {"No address"}) + MenuLine('1', {"Menu", "/m"}) + ".\r\n");
+  QVERIFY(window);
+  TContentViewAccessible* list = List(*window);
+  const QString press = QAccessibleActionInterface::pressAction();
+  for (int i = 0; i < 5; ++i) {
+    QAccessibleInterface* row = list->child(i);
+    QVERIFY2(!row->actionInterface()->actionNames().contains(press), qPrintable(Name(row)));
+    QVERIFY(!row->state().linked);
+  }
+  QVERIFY(list->child(5)->actionInterface()->actionNames().contains(press));
+  QVERIFY(list->child(5)->state().linked);
+  // Even asked to, a row that goes nowhere sends nothing.
+  const size_t before = window->Requests.size();
+  list->child(0)->actionInterface()->doAction(press);
+  list->child(3)->actionInterface()->doAction(press);
+  QTest::qWait(50);
+  QCOMPARE(window->Requests.size(), before);
+}
+
+void TstAccessibility::AMillionRowsCostNothingUntilAskedFor() {
+  auto window = Show(NumberedMenu(1000000));
+  QVERIFY(window);
+  TContentViewAccessible* list = List(*window);
+  QCOMPARE(list->childCount(), 1000000);
+  QCOMPARE(list->KeptRows(), 0u);
+  QAccessibleInterface* last = list->child(999999);
+  QCOMPARE(Name(last), QString("Row 999999"));
+  QCOMPARE(list->indexOfChild(last), 999999);
+  QCOMPARE(list->KeptRows(), 1u);
+  QVERIFY(last->state().offscreen);
+  QVERIFY(!list->child(0)->state().offscreen);
+  // A reader walking far through the page keeps only the latest rows.
+  for (int i = 0; i < 20000; ++i) QVERIFY(list->child(500000 + i));
+  QCOMPARE(list->KeptRows(), TContentViewAccessible::kMaxRowInterfaces);
+  QAccessibleInterface* recent = list->child(519999);
+  QCOMPARE(list->child(519999), recent);
+  QCOMPARE(Name(recent), QString("Row 519999"));
+}
+
+void TstAccessibility::AnOldPageRowIsGoneOnceTheNextIsShown() {
+  site_->Set("/other", MenuLine('i', {"Other page"}) + MenuLine('i', {"Second"}) + ".\r\n");
+  auto window = Show(MenuLine('i', {"First page"}) + MenuLine('i', {"Second"}) + ".\r\n");
+  QVERIFY(window);
+  QAccessibleInterface* old = List(*window)->child(0);
+  const QAccessible::Id oldId = QAccessible::uniqueId(old);
+  Visit(*window, *site_, "/other");
+  QCOMPARE(window->Browser().Elements().size(), 2u);
+  // Not yet asked for again: the old row says it is no longer valid rather than naming the new.
+  QVERIFY(!old->isValid());
+  QVERIFY(old->text(QAccessible::Name).isEmpty());
+  QVERIFY(old->state().invalid);
+  QCOMPARE(Name(List(*window)->child(0)), QString("Other page"));
+  QCOMPARE(QAccessible::accessibleInterface(oldId), nullptr);
+}
+
+void TstAccessibility::TabGoesFromTheAddressToTheRows() {
+  auto window = Show(NumberedMenu(5, '1'));
+  QVERIFY(window);
+  QCOMPARE(window->View().focusPolicy(), Qt::TabFocus);
+  QVERIFY(FocusRows(*window));
+  QCOMPARE(window->View().CurrentRow(), 0);
+  // The list reports its focused row.
+  QAccessibleInterface* focused = List(*window)->focusChild();
+  QCOMPARE(Name(focused), QString("Row 0"));
+  QVERIFY(focused->state().focused);
+  QVERIFY(!List(*window)->child(1)->state().focused);
+  // A click on a row that goes nowhere leaves the focus where it was.
+  window->Address().setFocus();
+  site_->Set("/info", MenuLine('i', {"Just words"}) + ".\r\n");
+  Visit(*window, *site_, "/info");
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(400, 7));
+  QVERIFY(window->Address().hasFocus());
+}
+
+void TstAccessibility::UpDownAndReturnFollowTheChosenRow() {
+  auto window = Show(MenuLine('i', {"Info"}) + NumberedMenu(5, '1'));
+  QVERIFY(window);
+  site_->Set("/row/2", NumberedMenu(2));
+  QVERIFY(FocusRows(*window));
+  TContentView& view = window->View();
+  const size_t before = window->Requests.size();
+  // Return on a row that goes nowhere does nothing.
+  QTest::keyClick(&view, Qt::Key_Return);
+  QCOMPARE(window->Requests.size(), before);
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+    QTest::keyClick(&view, key);
+  QCOMPARE(view.CurrentRow(), 3);
+  QCOMPARE(Name(List(*window)->focusChild()), QString("Row 2"));
+  QTest::keyClick(&view, Qt::Key_Return);
+  QCOMPARE(window->Requests.size(), before + 1);
+  QCOMPARE(window->Requests.back().Request, std::string("/row/2"));
+  QCOMPARE(window->Browser().Elements().size(), 2u);
+}
+
+void TstAccessibility::KeysMoveTheCurrentRowAndKeepItInView_data() {
+  QTest::addColumn<QList<int>>("keys");
+  QTest::addColumn<int>("current");
+  QTest::addColumn<int>("position");
+  // 100 rows, 17 whole rows in view.
+  QTest::newRow("up at the top stays") << QList<int>{Qt::Key_Up} << 0 << 0;
+  QTest::newRow("down within the view") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2 << 0;
+  QTest::newRow("down past the bottom scrolls one") << QList<int>(17, Qt::Key_Down) << 17 << 1;
+  QTest::newRow("end") << QList<int>{Qt::Key_End} << 99 << 83;
+  QTest::newRow("end, down stays") << QList<int>{Qt::Key_End, Qt::Key_Down} << 99 << 83;
+  QTest::newRow("end, home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 0 << 0;
+  QTest::newRow("page down") << QList<int>{Qt::Key_PageDown} << 17 << 1;
+  QTest::newRow("page down twice, page up")
+      << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp} << 17 << 17;
+  QTest::newRow("end, page up") << QList<int>{Qt::Key_End, Qt::Key_PageUp} << 82 << 82;
+}
+
+void TstAccessibility::KeysMoveTheCurrentRowAndKeepItInView() {
+  QFETCH(QList<int>, keys);
+  QFETCH(int, current);
+  QFETCH(int, position);
+  auto window = Show(NumberedMenu(100));
+  QVERIFY(window);
+  QCOMPARE(window->Panel().contentsRect().height(), 418);
+  QVERIFY(FocusRows(*window));
+  for (int key : keys) QTest::keyClick(&window->View(), Qt::Key(key));
+  QCOMPARE(window->View().CurrentRow(), current);
+  QCOMPARE(window->Bar().Position(), position);
+  QVERIFY(!List(*window)->child(current)->state().offscreen);
+}
+
+void TstAccessibility::BackStartsTheKeyboardWhereTheViewStands() {
+  site_->Set("/row/60", "A text document\r\n");
+  auto window = Show(NumberedMenu(100));
+  QVERIFY(window);
+  window->Bar().SetPosition(60);
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 5));
+  QCOMPARE(window->Requests.back().Request, std::string("/row/60"));
+  QTest::mouseClick(window->findChild<QToolButton*>("sbBack"), Qt::LeftButton);
+  QCOMPARE(window->Bar().Position(), 60);
+  QVERIFY(FocusRows(*window));
+  QTest::keyClick(&window->View(), Qt::Key_Down);
+  QCOMPARE(window->View().CurrentRow(), 61);
+  QCOMPARE(window->Bar().Position(), 60);
+}
+
+void TstAccessibility::FocusMarkFramesTheCurrentRowOnly() {
+  auto window =
+      Show(MenuLine('1', {"Folder row", "/a"}) + MenuLine('9', {"Blue row", "/b"}) +
+           MenuLine('I', {"Red row", "/c"}) + MenuLine('7', {"Green row", "/d"}) + ".\r\n");
+  QVERIFY(window);
+  TContentView& view = window->View();
+  const QImage unfocused = Grab(view);
+  QVERIFY(FocusRows(*window));
+  const QImage first = Grab(view);
+  QTest::keyClick(&view, Qt::Key_Down);
+  const QImage second = Grab(view);
+  QCOMPARE(first.size(), unfocused.size());
+
+  for (const auto& [image, row] : {std::pair{&first, 0}, std::pair{&second, 1}}) {
+    const QRect band(0, row * RowHeight, image->width(), RowHeight);
+    int marked = 0;
+    for (int y = 0; y < image->height(); ++y)
+      for (int x = 0; x < image->width(); ++x) {
+        const QRgb now = image->pixel(x, y);
+        if (now == unfocused.pixel(x, y)) continue;
+        // Everything that changed lies on the band's outline and is the rows' dark grey.
+        QVERIFY2(OnOutline(band, x, y), qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+        QCOMPARE(now, kDarkGrey);
+        ++marked;
+      }
+    // Dotted all the way round: a good share of the outline's pixels are set.
+    const int outline = 2 * (band.width() - 2) + 2 * (RowHeight - 2);
+    QVERIFY2(marked > outline / 4 && marked < outline, qPrintable(QString::number(marked)));
+    // Both ends of the top edge carry the mark.
+    int left = 0, right = 0;
+    for (int x = 1; x < 40; ++x) left += image->pixel(x, band.top()) == kDarkGrey;
+    for (int x = band.width() - 40; x < band.width() - 1; ++x)
+      right += image->pixel(x, band.top()) == kDarkGrey;
+    QVERIFY(left >= 8 && right >= 8);
+  }
+
+  // Leaving the view takes the mark away.
+  window->Address().setFocus();
+  QTRY_VERIFY(!view.hasFocus());
+  QCOMPARE(Grab(view), unfocused);
+}
+
+void TstAccessibility::StatusBarTextIsReadable() {
+  auto window = Show(NumberedMenu(3));
+  QVERIFY(window);
+  QAccessibleInterface* status = Face(&window->Status());
+  QVERIFY(status && status->textInterface());
+  QAccessibleTextInterface* text = status->textInterface();
+  QCOMPARE(text->text(0, text->characterCount()), QString("Request loaded successfully."));
+  QCOMPARE(text->text(8, 14), QString("loaded"));
+  QCOMPARE(text->text(0, -1), QString("Request loaded successfully."));
+  QVERIFY(text->characterRect(0).isValid());
+  // A request that fails changes what is read.
+  window->Address().setText(
+      QString("gopher://%1:%2/").arg(QString::fromStdString(kHost)).arg(RefusedLoopbackPort()));
+  QTest::keyClick(&window->Address(), Qt::Key_Return);
+  QTRY_COMPARE(window->StatusText(), QString("Request failed!"));
+  QCOMPARE(text->text(0, text->characterCount()), QString("Request failed!"));
+  QCOMPARE(status->text(QAccessible::Name), QString("Status"));
+}
+
+void TstAccessibility::AddressTextIsReadable() {
+  auto window = Show(NumberedMenu(3));
+  QVERIFY(window);
+  site_->Set("/menu", NumberedMenu(2));
+  Visit(*window, *site_, "/menu");
+  QAccessibleTextInterface* text = Face(&window->Address())->textInterface();
+  QVERIFY(text);
+  const QString shown =
+      QString("gopher://%1:%2/menu").arg(QString::fromStdString(kHost)).arg(site_->Port());
+  QCOMPARE(window->Address().text(), shown);
+  QCOMPARE(text->text(0, text->characterCount()), shown);
+}
+
+QTEST_MAIN(TstAccessibility)
+#include "tst_accessibility.moc"

@@ -1,0 +1,267 @@
+#include "ui/content_view_accessible.h"
+
+#include <QPointer>
+#include <QWindow>
+#include <limits>
+
+#include "ui/content_view.h"
+#include "ui/row_text.h"
+
+namespace {
+
+// Enough of a row for a name; the rest of a long line is not worth hearing.
+constexpr size_t kNameCharacters = 500;
+
+// The rows that a click follows somewhere (web links included), given the fields it needs.
+bool Followable(const TElement& row) {
+  switch (row.ElementType) {
+    case etText:
+    case etMenu:
+    case etBinary:
+    case etImage:
+    case etHtml:
+      return row.Fields.size() >= 2;
+    default:
+      return false;
+  }
+}
+
+QString SpokenText(std::string_view text) {
+  QString name =
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(Utf8Advance(text, 0, kNameCharacters)));
+  // Control characters say nothing, and D-Bus refuses a NUL.
+  for (QChar& c : name)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
+  return name;
+}
+
+// One row of the page on show. Made for that page only: once another page is shown it is invalid.
+class TRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TRowAccessible(TContentView* view, int64_t row) : view_(view), row_(row), page_(view->Page()) {}
+
+  int64_t Index() const { return row_; }
+  const TContentView* View() const { return view_; }
+
+  bool isValid() const override {
+    return view_ && view_->Page() == page_ && row_ < static_cast<int64_t>(view_->Rows().size());
+  }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override {
+    return view_ ? QAccessible::queryAccessibleInterface(view_) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return {};
+    const TElement row = Element();
+    if (t == QAccessible::Name) return SpokenText(row.Text);
+    if (t == QAccessible::Description) return RowKindName(row.ElementType);
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect band = view_->RowBand(row_);
+    return QRect(view_->mapToGlobal(band.topLeft()), band.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    if (!isValid()) {
+      state.invalid = true;
+      return state;
+    }
+    state.focusable = true;
+    state.focused = view_->hasFocus() && view_->CurrentRow() == row_;
+    state.linked = Followable(Element());
+    state.invisible = !view_->isVisible();
+    state.offscreen = !view_->RowBand(row_).intersects(view_->rect());
+    return state;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                : nullptr;
+  }
+
+  QStringList actionNames() const override {
+    if (!isValid()) return {};
+    if (Followable(Element())) return {pressAction(), setFocusAction()};
+    return {setFocusAction()};
+  }
+
+  void doAction(const QString& name) override {
+    if (!isValid()) return;
+    if (name == pressAction() && Followable(Element())) {
+      // From the event loop: the follow waits for its request, and the caller waits for us.
+      QMetaObject::invokeMethod(
+          view_,
+          [view = view_, row = row_, page = page_] {
+            if (view && view->Page() == page) view->Activate(row);
+          },
+          Qt::QueuedConnection);
+    } else if (name == setFocusAction()) {
+      view_->setFocus(Qt::OtherFocusReason);
+      view_->SetCurrentRow(row_);
+    }
+  }
+
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  TElement Element() const { return view_->Rows()[static_cast<size_t>(row_)]; }
+
+  QPointer<TContentView> view_;
+  int64_t row_;
+  uint64_t page_;
+};
+
+TContentViewAccessible* ListOf(TContentView& view) {
+  return dynamic_cast<TContentViewAccessible*>(QAccessible::queryAccessibleInterface(&view));
+}
+
+}  // namespace
+
+TContentViewAccessible::TContentViewAccessible(TContentView* view)
+    : QAccessibleWidget(view, QAccessible::List) {}
+
+TContentViewAccessible::~TContentViewAccessible() {
+  Forget();
+}
+
+TContentView* TContentViewAccessible::View() const {
+  return static_cast<TContentView*>(widget());
+}
+
+void TContentViewAccessible::Forget() const {
+  for (const auto& [row, id] : ids_) QAccessible::deleteAccessibleInterface(id);
+  ids_.clear();
+  made_.clear();
+}
+
+int TContentViewAccessible::RowCount() const {
+  const TContentView* view = View();
+  if (!view) return 0;
+  // Room is left for the overlays.
+  return static_cast<int>(
+      std::min<size_t>(view->Rows().size(), std::numeric_limits<int>::max() / 2));
+}
+
+QList<QWidget*> TContentViewAccessible::Overlays() const {
+  QList<QWidget*> shown;
+  if (const TContentView* view = View())
+    for (QWidget* child : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isVisible() && !child->isWindow()) shown << child;
+  return shown;
+}
+
+int TContentViewAccessible::childCount() const {
+  return RowCount() + static_cast<int>(Overlays().size());
+}
+
+QAccessibleInterface* TContentViewAccessible::child(int index) const {
+  const int rows = RowCount();
+  if (index < rows) return Row(index);
+  const QList<QWidget*> overlays = Overlays();
+  return index - rows < overlays.size()
+             ? QAccessible::queryAccessibleInterface(overlays[index - rows])
+             : nullptr;
+}
+
+QAccessibleInterface* TContentViewAccessible::Row(int64_t row) const {
+  TContentView* view = View();
+  if (!view || row < 0 || row >= static_cast<int64_t>(view->Rows().size())) return nullptr;
+  if (page_ != view->Page()) {
+    Forget();
+    page_ = view->Page();
+  }
+  if (auto found = ids_.find(row); found != ids_.end())
+    return QAccessible::accessibleInterface(found->second);
+  while (ids_.size() >= kMaxRowInterfaces) {
+    auto oldest = ids_.find(made_.front());
+    made_.pop_front();
+    QAccessible::deleteAccessibleInterface(oldest->second);
+    ids_.erase(oldest);
+  }
+  auto* iface = new TRowAccessible(view, row);
+  ids_.emplace(row, QAccessible::registerAccessibleInterface(iface));
+  made_.push_back(row);
+  return iface;
+}
+
+int TContentViewAccessible::indexOfChild(const QAccessibleInterface* child) const {
+  if (const auto* row = dynamic_cast<const TRowAccessible*>(child)) {
+    if (row->View() != View() || !row->isValid() || row->Index() >= RowCount()) return -1;
+    return static_cast<int>(row->Index());
+  }
+  const auto overlay =
+      Overlays().indexOf(child ? qobject_cast<QWidget*>(child->object()) : nullptr);
+  return overlay < 0 ? -1 : RowCount() + static_cast<int>(overlay);
+}
+
+QAccessibleInterface* TContentViewAccessible::childAt(int x, int y) const {
+  const TContentView* view = View();
+  if (!view) return nullptr;
+  const QPoint local = view->mapFromGlobal(QPoint(x, y));
+  if (!view->rect().contains(local)) return nullptr;
+  for (QWidget* overlay : Overlays())
+    if (overlay->geometry().contains(local)) return QAccessible::queryAccessibleInterface(overlay);
+  return Row(view->RowAt(local.y()));
+}
+
+QAccessibleInterface* TContentViewAccessible::focusChild() const {
+  const TContentView* view = View();
+  if (!view || !view->hasFocus()) return nullptr;
+  return Row(view->CurrentRow());
+}
+
+void AccessiblePageShown(TContentView& view) {
+  if (!QAccessible::isActive()) return;
+  TContentViewAccessible* list = ListOf(view);
+  QAccessibleInterface* row = list ? list->Row(view.CurrentRow()) : nullptr;
+  if (!row) return;
+  // One row added tells clients to read the list again; a reorder would walk every row.
+  QAccessibleEvent added(row, QAccessible::ObjectCreated);
+  QAccessible::updateAccessibility(&added);
+  if (view.hasFocus()) {
+    QAccessibleEvent focus(row, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+  }
+}
+
+void AccessibleCurrentRowChanged(TContentView& view) {
+  if (!QAccessible::isActive() || !view.hasFocus()) return;
+  TContentViewAccessible* list = ListOf(view);
+  QAccessibleInterface* row = list ? list->Row(view.CurrentRow()) : nullptr;
+  if (!row) return;
+  QAccessibleEvent focus(row, QAccessible::Focus);
+  QAccessible::updateAccessibility(&focus);
+}
+
+QString RowKindName(int32_t kind) {
+  switch (kind) {
+    case etText:
+      return QStringLiteral("text document");
+    case etInfo:
+      return QStringLiteral("information");
+    case etMenu:
+      return QStringLiteral("menu");
+    case etBinary:
+      return QStringLiteral("binary file");
+    case etImage:
+      return QStringLiteral("image");
+    case etSearch:
+      return QStringLiteral("search");
+    case etHtml:
+      return QStringLiteral("web link");
+    default:
+      return QStringLiteral("unknown");
+  }
+}
