@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "tolvane_settings.h"
+#include "ui/about_window.h"
 #include "ui/accessibility.h"
 #include "ui/address_edit.h"
 #include "ui/app_identity.h"
@@ -118,8 +119,11 @@ void TMain::CreateMenu() {
   item(gopher, "miGophHowto", "How to Gopher", help(kHelpHowtoUrl));
   item(gopher, "miGophRunning", "Running a Gopher Server", help(kHelpServerUrl));
   separator(helpMenu, "Separator2");
-  // The About window comes later.
-  item(helpMenu, "miAbout", "About", nullptr);
+  // The About window is created after this one, as its child.
+  item(helpMenu, "miAbout", "About", [this] {
+    if (auto* frmAbout = findChild<TfrmAbout*>(QString(), Qt::FindDirectChildrenOnly))
+      frmAbout->ShowModal();
+  });
 }
 
 void TMain::ConnectToolbar() {

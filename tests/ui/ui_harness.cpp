@@ -30,6 +30,11 @@ TFetchResult TTestMain::RunRequest(const std::string& host, int32_t port, std::s
   return result;
 }
 
+void TTestMain::OpenURL(const std::string& address) {
+  OpenedUrls.push_back(address);
+  TMain::OpenURL(address);
+}
+
 TContentView& TTestMain::View() {
   return *findChild<TContentView*>("pbContents");
 }

@@ -43,9 +43,12 @@ class TTestMain : public TMain {
 
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
                           std::string& answer) override;
+  // Recorded, then handed on as usual (a TUrlRecorder keeps it off the system's browser).
+  void OpenURL(const std::string& address) override;
 
   std::map<int32_t, uint16_t> PortMap;
   std::vector<TRequestRecord> Requests;
+  std::vector<std::string> OpenedUrls;
 
   TContentView& View();
   TRowScrollBar& Bar();
