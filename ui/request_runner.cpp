@@ -75,6 +75,29 @@ TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::str
   showTimer_.start();
   qApp->installEventFilter(this);
 
+  TFetchResult result;
+  try {
+    result = RunOnWorker(host, port, request, answer);
+  } catch (const std::exception& error) {
+    // No thread to run it on: it fails like any request, with the reason as its message.
+    result = {TFetchStatus::Failed, error.what()};
+  }
+
+  qApp->removeEventFilter(this);
+  showTimer_.stop();
+  updateTimer_.stop();
+  progress_->hide();
+  if (progressShown_) {
+    progressShown_ = false;
+    QApplication::restoreOverrideCursor();
+  }
+  // Stopped, the request ends quietly, even if a time limit ran out at the same moment.
+  if (cancel_ && !result.Ok()) result = {TFetchStatus::Cancelled, "Request stopped."};
+  return result;
+}
+
+TFetchResult TRequestRunner::RunOnWorker(const std::string& host, int32_t port,
+                                         std::string_view request, std::string& answer) {
   TRequestOptions options;
   options.Cancel = &cancel_;
   options.Progress = [this](int64_t total) { received_.store(total, std::memory_order_relaxed); };
@@ -96,17 +119,6 @@ TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::str
   loop.exec();
   if (!done) cancel_ = true;
   worker.join();
-
-  qApp->removeEventFilter(this);
-  showTimer_.stop();
-  updateTimer_.stop();
-  progress_->hide();
-  if (progressShown_) {
-    progressShown_ = false;
-    QApplication::restoreOverrideCursor();
-  }
-  // Stopped, the request ends quietly, even if a time limit ran out at the same moment.
-  if (cancel_ && !result.Ok()) result = {TFetchStatus::Cancelled, "Request stopped."};
   return result;
 }
 

@@ -52,6 +52,8 @@ class TRequestRunner : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  TFetchResult RunOnWorker(const std::string& host, int32_t port, std::string_view request,
+                           std::string& answer);
   bool InWindow(QObject* object) const;
   void ShowProgress();
   void UpdateProgress();

@@ -1,0 +1,127 @@
+// The texts of the progress indication: byte counts and rates, and the request's target shown
+// safely whatever bytes the server or a menu row put in it.
+#include <QTest>
+#include <string>
+
+#include "ui/request_progress.h"
+
+class TstRequestProgress : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ByteCounts_data();
+  void ByteCounts();
+  void Rates_data();
+  void Rates();
+  void Targets_data();
+  void Targets();
+  void LongRequestIsCut();
+  void ShownAfterStartAndUpdate();
+};
+
+void TstRequestProgress::ByteCounts_data() {
+  QTest::addColumn<qint64>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("nothing") << qint64(0) << "0 bytes";
+  QTest::newRow("one") << qint64(1) << "1 byte";
+  QTest::newRow("just under a KB") << qint64(1023) << "1023 bytes";
+  QTest::newRow("one KB") << qint64(1024) << "1.00 KB";
+  QTest::newRow("one and a half KB") << qint64(1536) << "1.50 KB";
+  QTest::newRow("tens of KB") << qint64(12 * 1024 + 307) << "12.3 KB";
+  QTest::newRow("hundreds of KB") << qint64(640 * 1024) << "640 KB";
+  QTest::newRow("one MB") << qint64(1024 * 1024) << "1.00 MB";
+  QTest::newRow("the largest answer") << qint64(2147483647) << "2.00 GB";
+  QTest::newRow("terabytes") << qint64(3) * 1024 * 1024 * 1024 * 1024 << "3.00 TB";
+  QTest::newRow("below zero") << qint64(-5) << "0 bytes";
+}
+
+void TstRequestProgress::ByteCounts() {
+  QFETCH(qint64, bytes);
+  QFETCH(QString, text);
+  QCOMPARE(ByteCountText(bytes), text);
+}
+
+void TstRequestProgress::Rates_data() {
+  QTest::addColumn<double>("rate");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("stalled") << 0.0 << "0 bytes/s";
+  QTest::newRow("bytes") << 980.4 << "980 bytes/s";
+  QTest::newRow("KB") << 51200.0 << "50.0 KB/s";
+  QTest::newRow("MB") << 3.5 * 1024 * 1024 << "3.50 MB/s";
+  QTest::newRow("below zero") << -1.0 << "0 bytes/s";
+}
+
+void TstRequestProgress::Rates() {
+  QFETCH(double, rate);
+  QFETCH(QString, text);
+  QCOMPARE(RateText(rate), text);
+}
+
+void TstRequestProgress::Targets_data() {
+  QTest::addColumn<QByteArray>("host");
+  QTest::addColumn<int>("port");
+  QTest::addColumn<QByteArray>("request");
+  QTest::addColumn<QString>("text");
+  const QString stand = QString(QChar(0xFFFD));
+  QTest::newRow("selector") << QByteArray("127.0.0.1") << 70 << QByteArray("/docs")
+                            << "127.0.0.1:70 /docs";
+  QTest::newRow("empty selector") << QByteArray("h") << 7070 << QByteArray() << "h:7070";
+  // The connection goes to the low 16 bits of the port, and that is what is named.
+  QTest::newRow("port above 16 bits") << QByteArray("h") << 65606 << QByteArray("/") << "h:70 /";
+  QTest::newRow("negative port") << QByteArray("h") << -1 << QByteArray("/") << "h:65535 /";
+  QTest::newRow("Spartan request line")
+      << QByteArray("h") << 300 << QByteArray("h /page 0") << "h:300 h /page 0";
+  QTest::newRow("UTF-8 kept") << QByteArray("h") << 70 << QByteArray("/caf\xc3\xa9")
+                              << QString::fromUtf8("h:70 /caf\xc3\xa9");
+  QTest::newRow("control bytes") << QByteArray("h") << 70 << QByteArray("/a\tb\x1b[2Jc\x7f")
+                                 << "h:70 /a" + stand + "b" + stand + "[2Jc" + stand;
+  QTest::newRow("reordering marks") << QByteArray("h\xe2\x80\xae") << 70
+                                    << QByteArray(
+                                           "/\xe2\x80\xae"
+                                           "abc\xe2\x81\xa7"
+                                           "d")
+                                    << "h" + stand + ":70 /" + stand + "abc" + stand + "d";
+  QTest::newRow("invalid UTF-8") << QByteArray("h") << 70 << QByteArray("/\xff\xfe")
+                                 << "h:70 /" + stand + stand;
+}
+
+void TstRequestProgress::Targets() {
+  QFETCH(QByteArray, host);
+  QFETCH(int, port);
+  QFETCH(QByteArray, request);
+  QFETCH(QString, text);
+  QCOMPARE(RequestTargetText(host.toStdString(), port, request.toStdString()), text);
+}
+
+void TstRequestProgress::LongRequestIsCut() {
+  const std::string selector = "/" + std::string(4 << 20, 'x');
+  const QString text = RequestTargetText("h", 70, selector);
+  QVERIFY2(text.size() < 300, qPrintable(QString::number(text.size())));
+  QVERIFY(text.startsWith("h:70 /xxx"));
+  QVERIFY(text.endsWith(QChar(0x2026)));
+}
+
+void TstRequestProgress::ShownAfterStartAndUpdate() {
+  QWidget view;
+  view.resize(929, 418);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  TRequestProgress progress(view);
+  QVERIFY(!progress.isVisibleTo(&view));
+  progress.Start("127.0.0.1:70 /slow");
+  QCOMPARE(progress.Target(), QString("127.0.0.1:70 /slow"));
+  QCOMPARE(progress.Status(), QString("Waiting for the server"));
+  progress.Update(0, -1, 3);
+  QCOMPARE(progress.Status(), QString("Waiting for the server, 3 s"));
+  progress.Update(1536, 51200, 4);
+  QCOMPARE(progress.Status(), QString("1.50 KB received, 50.0 KB/s, 4 s"));
+  progress.Update(1536, -1, 0);
+  QCOMPARE(progress.Status(), QString("1.50 KB received"));
+  // It lies along the view's foot and follows its size.
+  view.resize(600, 300);
+  QCOMPARE(progress.geometry().bottom(), 300 - 8 - 1);
+  QCOMPARE(progress.width(), 600 - 16);
+}
+
+QTEST_MAIN(TstRequestProgress)
+#include "tst_request_progress.moc"
