@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-firacode
   gophernicus socat curl
+  at-spi2-core python3-pyatspi dbus xvfb xdotool
   desktop-file-utils appstream dpkg-dev hicolor-icon-theme
 )
 
