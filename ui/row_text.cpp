@@ -1,5 +1,6 @@
 #include "ui/row_text.h"
 
+#include <QChar>
 #include <QFontMetrics>
 #include <QString>
 #include <cstdint>
@@ -8,11 +9,48 @@ namespace {
 
 // Measured in pieces, so that text of zero-width marks is cut as late as text of letters.
 constexpr size_t kPieceCharacters = 256;
-// However narrow its characters, no row text beyond this many bytes is measured or drawn.
-constexpr size_t kMaxBytes = 64 * 1024;
+// However narrow its characters, no row shows more than this many: enough for the widest screen
+// in any script, and a bound on what shaping a hostile row can cost.
+constexpr size_t kMaxCharacters = 2048;
+// Text in the stream-safe form of Unicode never has more combining marks in a row; a longer run
+// stacks on one letter and only costs time to shape.
+constexpr int kMaxMarksInARow = 30;
 
 bool IsContinuation(char byte) {
   return (static_cast<uint8_t>(byte) & 0xC0) == 0x80;
+}
+
+// The code point of a well-formed sequence of `size` bytes, or 0 for anything else.
+char32_t CodePoint(std::string_view text, size_t at, size_t size) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[at + i]); };
+  if (size == 2 && byte(0) >= 0xC2 && byte(0) < 0xE0)
+    return (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
+  if (size == 3 && byte(0) >= 0xE0 && byte(0) < 0xF0)
+    return (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+  if (size == 4 && byte(0) >= 0xF0 && byte(0) < 0xF5)
+    return (byte(0) & 0x07u) << 18 | (byte(1) & 0x3Fu) << 12 | (byte(2) & 0x3Fu) << 6 |
+           (byte(3) & 0x3Fu);
+  return 0;
+}
+
+bool IsMark(char32_t c) {
+  if (c < 0x300) return false;
+  const QChar::Category category = QChar::category(c);
+  return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+         category == QChar::Mark_Enclosing;
+}
+
+// The end of the longest prefix of at most `count` characters from `from` that has no run of
+// more than kMaxMarksInARow combining marks; `marks` carries the run over from earlier pieces.
+size_t AdvanceWithoutMarkFlood(std::string_view text, size_t from, size_t count, int& marks) {
+  size_t i = from;
+  for (size_t n = 0; n < count && i < text.size(); ++n) {
+    const size_t next = Utf8Advance(text, i, 1);
+    marks = IsMark(CodePoint(text, i, next - i)) ? marks + 1 : 0;
+    if (marks > kMaxMarksInARow) return i;
+    i = next;
+  }
+  return i;
 }
 
 }  // namespace
@@ -28,12 +66,17 @@ size_t Utf8Advance(std::string_view text, size_t from, size_t count) {
 
 std::string_view ShowablePrefix(std::string_view text, const QFontMetrics& metrics, int width) {
   size_t cut = 0;
+  size_t characters = 0;
+  int marks = 0;
   qint64 reached = 0;
-  while (cut < text.size() && reached <= width && cut < kMaxBytes) {
-    const size_t end = Utf8Advance(text, cut, kPieceCharacters);
+  while (cut < text.size() && reached <= width && characters < kMaxCharacters) {
+    const size_t end = AdvanceWithoutMarkFlood(text, cut, kPieceCharacters, marks);
+    if (end == cut) break;
     reached += metrics.horizontalAdvance(
         QString::fromUtf8(text.data() + cut, static_cast<qsizetype>(end - cut)));
+    characters += kPieceCharacters;
     cut = end;
+    if (marks > kMaxMarksInARow) break;
   }
   return text.substr(0, cut);
 }

@@ -12,5 +12,6 @@ class QFontMetrics;
 size_t Utf8Advance(std::string_view text, size_t from, size_t count);
 
 // The leading bytes of `text` that reach at least `width` pixels in `metrics`' font (all of it if
-// it is shorter), ending on a character boundary.
+// it is shorter), ending on a character boundary. Never more than a few thousand characters, and
+// cut before the 31st combining mark in a row, however little width they take.
 std::string_view ShowablePrefix(std::string_view text, const QFontMetrics& metrics, int width);

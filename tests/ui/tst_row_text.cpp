@@ -14,6 +14,8 @@ class TstRowText : public QObject {
   void Utf8Advance();
   void ShowablePrefix_data();
   void ShowablePrefix();
+  void MarkFloodsAndInvisibleTextAreCut_data();
+  void MarkFloodsAndInvisibleTextAreCut();
 };
 
 void TstRowText::Utf8Advance_data() {
@@ -90,6 +92,59 @@ void TstRowText::ShowablePrefix() {
   if (!unit.startsWith('\xFF')) QVERIFY(!drawn.contains(QChar::ReplacementCharacter));
   // Enough to fill the width, unless the characters have no width.
   if (!unit.startsWith('\xCC')) QVERIFY(metrics.horizontalAdvance(drawn) >= width);
+}
+
+namespace {
+
+std::string Times(const std::string& unit, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += unit;
+  return text;
+}
+
+}  // namespace
+
+void TstRowText::MarkFloodsAndInvisibleTextAreCut_data() {
+  QTest::addColumn<QByteArray>("text");
+  // The bytes shown; -1: as many as fill the width, or -2: any number up to atMost.
+  QTest::addColumn<int>("shown");
+  // At most this many bytes, whatever else.
+  QTest::addColumn<int>("atMost");
+  const std::string acute = "\xcc\x81";          // U+0301, non-spacing
+  const std::string visarga = "\xe0\xa4\x83";    // U+0903, spacing combining
+  const std::string circle = "\xe2\x83\x9d";     // U+20DD, enclosing
+  const std::string zeroWidth = "\xe2\x80\x8b";  // U+200B, no mark, no width
+  auto row = [](const char* name, const std::string& text, int shown, int atMost) {
+    QTest::newRow(name) << QByteArray(text.data(), static_cast<qsizetype>(text.size())) << shown
+                        << atMost;
+  };
+  row("thirty marks stay", "a" + Times(acute, 30) + "b", 1 + 60 + 1, 62);
+  row("the 31st mark ends the text", "a" + Times(acute, 40) + "bcd", 1 + 60, 61);
+  row("marks of every kind count", "a" + Times(visarga, 20) + Times(circle, 20) + "b", 1 + 30 * 3,
+      91);
+  row("a flood from the first byte", Times(acute, 1000), 60, 60);
+  // Pieces are measured 256 characters at a time; the run is counted across them.
+  row("run across a piece boundary", Times(zeroWidth, 250) + Times(acute, 40), 250 * 3 + 60,
+      250 * 3 + 60);
+  row("letters between runs reset the count", Times("a" + Times(acute, 20), 500), -1, 2048 * 2);
+  row("zero-width spaces", Times(zeroWidth, 100000), -2, 2048 * 3);
+  row("NUL bytes", std::string(1 << 20, '\0'), -2, 2048);
+}
+
+void TstRowText::MarkFloodsAndInvisibleTextAreCut() {
+  QFETCH(QByteArray, text);
+  QFETCH(int, shown);
+  QFETCH(int, atMost);
+  const std::string bytes(text.constData(), static_cast<size_t>(text.size()));
+  QFont font("Fira Code Light");
+  font.setPixelSize(16);
+  const QFontMetrics metrics(font);
+  const std::string_view cut = ::ShowablePrefix(bytes, metrics, 900);
+  QVERIFY2(static_cast<int>(cut.size()) <= atMost, qPrintable(QString::number(cut.size())));
+  if (shown >= 0) QCOMPARE(static_cast<int>(cut.size()), shown);
+  if (shown == -1)
+    QVERIFY(metrics.horizontalAdvance(
+                QString::fromUtf8(cut.data(), static_cast<qsizetype>(cut.size()))) >= 900);
 }
 
 QTEST_MAIN(TstRowText)
