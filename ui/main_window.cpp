@@ -166,6 +166,13 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+bool TMain::event(QEvent* event) {
+  // Menu items would put their (empty) status tips in the status bar while pointed at and wipe
+  // the text that navigation wrote there; that text stays until navigation writes another.
+  if (event->type() == QEvent::StatusTip) return true;
+  return QMainWindow::event(event);
+}
+
 void TMain::FormShow() {
   if (formShown_) return;
   formShown_ = true;

@@ -51,6 +51,7 @@ class TMain : public QMainWindow, public TWindowSeam {
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void CreateComponents();

@@ -40,6 +40,7 @@ class TstMainWindow : public QObject {
   void ComponentsAtTheDesignSize();
   void FontsHintsAndPlaceholder();
   void MenuTree();
+  void PointingAtMenuItemsKeepsTheStatusText();
   void ResizingStretchesTheAddressField_data();
   void ResizingStretchesTheAddressField();
   void CommandsNavigate_data();
@@ -216,6 +217,19 @@ void TstMainWindow::MenuTree() {
     QVERIFY2(action, name);
     QVERIFY2(menu->actions().contains(action), name);
     QVERIFY2(action->shortcut().isEmpty(), name);
+  }
+}
+
+void TstMainWindow::PointingAtMenuItemsKeepsTheStatusText() {
+  TSite site;
+  site.Set("", kHomeMenu);
+  auto window = MakeWindow(site.Port());
+  window->SetStatusText("Request loaded successfully.");
+  for (const char* name : {"miSave", "miBack", "mi1436", "miAbout"}) {
+    auto* action = Named<QAction>(*window, name);
+    QVERIFY2(action, name);
+    action->showStatusText(window->menuBar());
+    QCOMPARE(window->StatusText(), QString("Request loaded successfully."));
   }
 }
 
