@@ -113,7 +113,8 @@ TFetchResult TRequestRunner::RunOnWorker(const std::string& host, int32_t port,
   std::thread worker([&, hostCopy = host, requestCopy = std::string(request)] {
     result = Fetch(hostCopy, port, requestCopy, answer, options);
     done = true;
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // A plain posted event: nothing shared with the window but Qt's own event queue.
+    QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit));
   });
   // Returns when the worker is done, or early when the application quits.
   loop.exec();
