@@ -25,10 +25,10 @@ QString Scaled(double value, const char* const units[], int count) {
   return QString("%1 %2").arg(value, 0, 'f', decimals).arg(units[unit]);
 }
 
-// Control characters and the marks that reorder text would garble the one line.
+// Control characters, line separators and the marks that reorder text would garble the one line.
 bool Hidden(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 QString Printable(std::string_view bytes) {

@@ -81,6 +81,12 @@ void TstRequestProgress::Targets_data() {
                                            "abc\xe2\x81\xa7"
                                            "d")
                                     << "h" + stand + ":70 /" + stand + "abc" + stand + "d";
+  QTest::newRow("line and paragraph separators") << QByteArray("h") << 70
+                                                 << QByteArray(
+                                                        "/a\xe2\x80\xa8"
+                                                        "b\xe2\x80\xa9"
+                                                        "c")
+                                                 << "h:70 /a" + stand + "b" + stand + "c";
   QTest::newRow("invalid UTF-8") << QByteArray("h") << 70 << QByteArray("/\xff\xfe")
                                  << "h:70 /" + stand + stand;
 }
