@@ -15,7 +15,7 @@ downloads=()
 for purpose in "$@"; do
   [ -f "$lists/$purpose.list" ] || { echo "$0: no list for '$purpose'" >&2; exit 2; }
   for p in $(names "$purpose.list"); do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) == *"install ok installed"* ]] || missing+=("$p")
   done
   if [ -f "$lists/$purpose-unpack.list" ]; then
     for p in $(names "$purpose-unpack.list"); do downloads+=("$p"); done
@@ -23,9 +23,10 @@ for purpose in "$@"; do
 done
 
 # A package that apt knows no candidate for means its package lists are missing or stale.
+# (The listing is read whole first: grep -q would stop reading early and fail the pipe.)
 stale=false
 for p in "${downloads[@]}"; do
-  apt-cache policy "$p" 2>/dev/null | grep -Eq 'Candidate: [^(]' || stale=true
+  grep -Eq 'Candidate: [^(]' <<<"$(apt-cache policy "$p" 2>/dev/null)" || stale=true
 done
 [ ${#missing[@]} -eq 0 ] && [ $stale = false ] && exit 0
 
