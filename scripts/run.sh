@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Builds Tolvane and starts the browser.
+# Installs what building and running Tolvane needs, builds the browser alone (no tests, no
+# benchmarks) in build-release/ and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh run
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BUILD_TESTS=OFF \
   -DTOLVANE_BUILD_BENCH=OFF
-cmake --build build-release -j"$(nproc)"
-if [ -x build-release/ui/tolvane ]; then
-  exec build-release/ui/tolvane
-fi
-echo "Built everything; the browser window is not part of the build yet."
+cmake --build build-release -j"$(nproc)" --target tolvane
+exec build-release/ui/tolvane

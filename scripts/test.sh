@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds Tolvane with its tests and runs every test. With --sanitize, the build uses
-# AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan/).
+# Installs what building, packaging and testing Tolvane needs, builds it with its tests and
+# benchmarks in build/ and runs every test. With --sanitize, the build uses AddressSanitizer and
+# UndefinedBehaviorSanitizer (in build-asan/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh run package test
 
 dir=build
 flags=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks what `cmake --install` put under PREFIX: exactly the browser, its desktop entry,
-# theme icons and AppStream metainfo, all valid and all agreeing on the app id.
+# theme icons, AppStream metainfo and manual page, all valid and all agreeing on the app id.
 # Usage: check_install.sh PREFIX APP_ID VERSION
 set -euo pipefail
 prefix=$1 id=$2 version=$3
@@ -13,6 +13,7 @@ expected=$(
   for s in "${sizes[@]}"; do echo "share/icons/hicolor/${s}x${s}/apps/$id.png"; done
   echo "share/icons/hicolor/scalable/apps/$id.svg"
   echo "share/metainfo/$id.metainfo.xml"
+  echo "share/man/man1/tolvane.1.gz"
 )
 actual=$(cd "$prefix" && find . ! -type d | sed 's#^\./##')
 diff <(sort <<<"$expected") <(sort <<<"$actual") || fail "installed files differ (< expected, > installed)"

@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
 # Builds the Debian package from an already built tree, unpacks it and checks its files and
-# control fields: the browser and its desktop files under /usr, the licence, nothing else.
-# Usage: check_package.sh CPACK BUILD_DIR APP_ID VERSION LICENSE
+# control fields: the browser, its desktop files and manual page under /usr, the licence and
+# the Debian changelog, nothing else. In a hardened build (HARDENED is ON) it checks how the
+# browser was linked and that lintian finds nothing left to say.
+# Usage: check_package.sh CPACK BUILD_DIR APP_ID VERSION LICENSE CHANGELOG HARDENED
 set -euo pipefail
-cpack=$1 build=$2 id=$3 version=$4 license=$5
+cpack=$1 build=$2 id=$3 version=$4 license=$5 changelog=$6 hardened=$7
 fail() { echo "FAIL: $*" >&2; exit 1; }
 sizes=(16 22 24 32 48 64 128 256)
+
+# The package's version is the newest changelog entry's: the project's version and a revision.
+debian_version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+[[ $debian_version == "$version"-* ]] ||
+  fail "the changelog's newest entry is $debian_version, the project is $version"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack"; }
 arch=$(dpkg --print-architecture)
-deb="$work/out/tolvane_${version}_${arch}.deb"
+deb="$work/out/tolvane_${debian_version}_${arch}.deb"
 [ -f "$deb" ] || { ls "$work/out"; fail "no $(basename "$deb")"; }
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tolvane ] || fail "Package: $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Version)" = "$debian_version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = net ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
@@ -29,15 +36,22 @@ fi
 depends=$(field Depends)
 echo "Depends: $depends"
 # Whole package names in the comma-separated list, with or without a version.
+has() { grep -Eq "(^|, *)$1( |,|$)" <<<"$2"; }
 for p in fonts-firacode libqt6widgets6; do
-  grep -Eq "(^|, *)$p( |,|$)" <<<"$depends" || fail "Depends lacks $p"
+  has "$p" "$depends" || fail "Depends lacks $p"
 done
+# Web links open through xdg-open; the browser runs without it.
+has xdg-utils "$(field Recommends)" || fail "Recommends lacks xdg-utils: $(field Recommends)"
+if has xdg-utils "$depends"; then fail "Depends holds xdg-utils"; fi
 
 dpkg -x "$deb" "$work/root"
 expected=$(
   echo "usr/bin/tolvane"
   echo "usr/share/applications/$id.desktop"
   echo "usr/share/doc/tolvane/copyright"
+  echo "usr/share/doc/tolvane/changelog.Debian.gz"
+  echo "usr/share/lintian/overrides/tolvane"
+  echo "usr/share/man/man1/tolvane.1.gz"
   for s in "${sizes[@]}"; do echo "usr/share/icons/hicolor/${s}x${s}/apps/$id.png"; done
   echo "usr/share/icons/hicolor/scalable/apps/$id.svg"
   echo "usr/share/metainfo/$id.metainfo.xml"
@@ -46,8 +60,44 @@ actual=$(cd "$work/root" && find . ! -type d | sed 's#^\./##')
 diff <(sort <<<"$expected") <(sort <<<"$actual") || fail "packaged files differ (< expected, > packaged)"
 [ -x "$work/root/usr/bin/tolvane" ] || fail "usr/bin/tolvane is not executable"
 cmp -s "$license" "$work/root/usr/share/doc/tolvane/copyright" || fail "copyright is not LICENSE"
+gzip -dc "$work/root/usr/share/doc/tolvane/changelog.Debian.gz" > "$work/changelog" ||
+  fail "changelog.Debian.gz is no gzip file"
+cmp -s "$changelog" "$work/changelog" || fail "changelog.Debian.gz is not $changelog"
+
+# The manual page renders without complaint and is filled in.
+manpage="$work/root/usr/share/man/man1/tolvane.1.gz"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 > "$work/man.txt") ||
+  fail "man cannot render tolvane.1"
+[ -z "$warnings" ] || fail "man warns: $warnings"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS LIMITS FILES; do
+  grep -qx "$section" "$work/man.txt" || fail "the manual page has no $section section"
+done
+if grep -n '@[A-Za-z_]*@' "$work/man.txt"; then fail "the manual page keeps a placeholder"; fi
 # Everything in the package belongs to root and only root may write it, whoever built it.
 listing=$(dpkg-deb -c "$deb")
-if awk '{print $2}' <<<"$listing" | grep -vqx 'root/root'; then fail "files not owned by root"; fi
+if grep -vqx 'root/root' <<<"$(awk '{print $2}' <<<"$listing")"; then fail "files not owned by root"; fi
 if grep -E '^.{5}w|^.{8}w' <<<"$listing"; then fail "group or world may write these"; fi
+
+if [ "$hardened" != ON ]; then
+  echo "package: OK (not a hardened build: its linking and lintian are not checked)"
+  exit 0
+fi
+# Hardened as Debian builds: a position-independent executable, all relocations done at start
+# and then made read-only, the stack protector in use, and stripped of the compiler's comment.
+# (Each listing is read whole first: grep -q would stop reading early and fail the pipe.)
+program="$work/root/usr/bin/tolvane"
+elf() { readelf -W "$@" "$program"; }
+grep -Eq 'Type: +DYN' <<<"$(elf -h)" || fail "tolvane is not position-independent"
+dynamic=$(elf -d)
+grep -Eq '\(FLAGS_1\) +Flags:.* NOW' <<<"$dynamic" || fail "tolvane is not linked with -z now"
+grep -Eq '\(FLAGS_1\) +Flags:.* PIE' <<<"$dynamic" || fail "tolvane is not linked as PIE"
+grep -q GNU_RELRO <<<"$(elf -l)" || fail "tolvane has no RELRO segment"
+grep -q ' __stack_chk_fail@' <<<"$(elf --dyn-syms)" || fail "tolvane does not use the stack protector"
+if grep -Eq ' \.comment ' <<<"$(elf -S)"; then fail "tolvane keeps its .comment"; fi
+
+# Nothing that lintian reports at any level, past the overrides the package carries.
+command -v lintian > /dev/null || fail "lintian is not installed (scripts/install-deps.sh test)"
+report=$(lintian --pedantic -I -E --fail-on error,warning,info,pedantic "$deb" 2> "$work/lintian.err") ||
+  fail "lintian: $report $(grep -v 'root privileges' "$work/lintian.err")"
+[ -z "$report" ] || fail "lintian: $report"
 echo "package: OK"

@@ -23,7 +23,8 @@ std::string Binary() {
 class GophernicusNavigation : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(MissingGopherTools(), "") << "install gophernicus, socat and curl";
+    ASSERT_EQ(MissingGopherTools(), "")
+        << "socat and curl: scripts/install-deps.sh test; gophernicus: configure again";
     try {
       server_ = std::make_unique<TGophernicusServer>(std::map<std::string, std::string>{
           {"gophermap",

@@ -24,7 +24,8 @@ extern char** environ;
 
 namespace {
 
-constexpr const char* kGophernicus = "/usr/sbin/gophernicus";
+// Unpacked from Debian's package into the build tree; see tests/support/CMakeLists.txt.
+constexpr const char* kGophernicus = TOLVANE_GOPHERNICUS;
 
 bool OnPath(const std::string& tool) {
   const char* path = std::getenv("PATH");
@@ -64,7 +65,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 
 std::string MissingGopherTools() {
   std::string missing;
-  if (access(kGophernicus, X_OK) != 0) missing += "gophernicus ";
+  if (access(kGophernicus, X_OK) != 0) missing += std::string(kGophernicus) + " ";
   if (!OnPath("socat")) missing += "socat ";
   if (!OnPath("curl")) missing += "curl ";
   if (!missing.empty()) missing.pop_back();
@@ -77,20 +78,25 @@ TGophernicusServer::TGophernicusServer(const std::map<std::string, std::string>&
   }
   char pattern[] = "/tmp/tolvane-gopher-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a document root");
-  root_ = pattern;
+  base_ = pattern;
+  root_ = base_ + "/root";
   try {
+    // The server runs as nobody, who may not reach into the build tree: it runs a copy.
+    const std::string program = base_ + "/gophernicus";
+    std::filesystem::copy_file(kGophernicus, program);
+    std::filesystem::create_directory(root_);
     for (const auto& [name, bytes] : files) WriteFile(std::filesystem::path(root_) / name, bytes);
-    // The server runs as nobody: everything must be readable by all.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
-      chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+    // Everything must be readable by all, and the program runnable.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(base_)) {
+      chmod(entry.path().c_str(), entry.is_directory() || entry.path() == program ? 0755 : 0644);
     }
-    chmod(root_.c_str(), 0755);
+    chmod(base_.c_str(), 0755);
 
     port_ = RefusedLoopbackPort();
     std::string listen = "TCP-LISTEN:" + std::to_string(port_) + ",bind=127.0.0.1,reuseaddr,fork";
     if (geteuid() == 0) listen += ",su=nobody";
-    std::string exec = std::string("EXEC:") + kGophernicus + " -h localhost -p " +
-                       std::to_string(port_) + " -r " + root_ + " -nf";
+    std::string exec =
+        "EXEC:" + program + " -h localhost -p " + std::to_string(port_) + " -r " + root_ + " -nf";
     std::vector<char*> argv = {const_cast<char*>("socat"), listen.data(), exec.data(), nullptr};
     if (posix_spawnp(&socat_, "socat", nullptr, nullptr, argv.data(), environ) != 0) {
       socat_ = -1;
@@ -125,9 +131,9 @@ void TGophernicusServer::Stop() {
     waitpid(socat_, nullptr, 0);
     socat_ = -1;
   }
-  if (!root_.empty()) {
+  if (!base_.empty()) {
     std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+    std::filesystem::remove_all(base_, ignored);
   }
 }
 
