@@ -65,7 +65,7 @@ class TMain : public QMainWindow, public TWindowSeam {
   // Runs one command. An error that escapes it is shown in an error box, and the program goes on.
   template <class Command>
   void Run(Command command);
-  void ShowEscapedError(const QString& message);
+  void ShowEscapedError(std::string_view message);
 
   TBrowser browser_;
   TToolbar* plToolbar_ = nullptr;

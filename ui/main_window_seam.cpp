@@ -7,6 +7,7 @@
 
 #include "ui/address_edit.h"
 #include "ui/content_view.h"
+#include "ui/display_text.h"
 #include "ui/main_panel.h"
 #include "ui/main_window.h"
 #include "ui/request_runner.h"
@@ -27,11 +28,12 @@ void TMain::ShowAddress(const std::string& address) {
 }
 
 void TMain::SetStatusText(const std::string& text) {
-  sbMain_->showMessage(QString::fromUtf8(text));
+  sbMain_->showMessage(DisplayText(text));
 }
 
 void TMain::MessageDlg(const std::string& caption, const std::string& message) {
-  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(caption), QString::fromUtf8(message),
+  // A message may name a host or a selector of megabytes; laid out whole, it froze the window.
+  QMessageBox box(QMessageBox::Critical, DisplayText(caption), DisplayText(message),
                   QMessageBox::Ok, this);
   box.exec();
 }

@@ -15,8 +15,8 @@ class QPushButton;
 QString ByteCountText(int64_t bytes);
 // "980 bytes/s", "1.5 KB/s", ...
 QString RateText(double bytesPerSecond);
-// Host, port and request line as the indication names them: printable, one line, left to right
-// and of bounded length whatever the server or the menu row put in them.
+// Host, port and request line as the indication names them, each shown as DisplayText shows a
+// server's text.
 QString RequestTargetText(std::string_view host, int32_t port, std::string_view request);
 
 class TRequestProgress : public QFrame {
