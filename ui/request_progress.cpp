@@ -35,6 +35,8 @@ QString ByteCountText(int64_t bytes) {
 
 QString RateText(double bytesPerSecond) {
   static const char* const kUnits[] = {"bytes/s", "KB/s", "MB/s", "GB/s"};
+  // Whole bytes are shown, so anything from 1 to just under 2 reads as one.
+  if (bytesPerSecond >= 1.0 && bytesPerSecond < 2.0) return "1 byte/s";
   return Scaled(std::max(bytesPerSecond, 0.0), kUnits, 4);
 }
 
