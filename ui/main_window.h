@@ -59,6 +59,10 @@ class TMain : public QMainWindow, public TWindowSeam {
   void ConnectToolbar();
   void PlaceOnScreen();
 
+  // Where the save dialog opens: the folder of the last save in this run, at first the user's
+  // download folder (the home folder when there is none).
+  QString SaveFolder() const;
+
   void FormShow();
   void pbContentsMouseDown(Qt::MouseButton button, qint64 y);
 
@@ -72,6 +76,7 @@ class TMain : public QMainWindow, public TWindowSeam {
   TMainPanel* plMain_ = nullptr;
   QStatusBar* sbMain_ = nullptr;
   TRequestRunner* requests_ = nullptr;
+  QString saveFolder_;
   bool started_ = false;
   // The start-up fetch runs once, on the first show.
   bool formShown_ = false;
