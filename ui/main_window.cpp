@@ -137,6 +137,15 @@ void TMain::ConnectToolbar() {
   connect(bar.sbHome, &QToolButton::clicked, this,
           [this] { Run([this] { browser_.sbHomeClick(); }); });
   connect(bar.sbGo, &QToolButton::clicked, this, [this] { Run([this] { browser_.sbGoClick(); }); });
+  connect(bar.edAddress, &TAddressEdit::TooLong, this, [this](qsizetype length) {
+    QMessageBox box(QMessageBox::Warning, kApplicationTitle,
+                    QString("The address was left as it was: it would have been %1 characters "
+                            "long, and the address field holds at most %2.")
+                        .arg(length)
+                        .arg(TAddressEdit::kMaxAddressLength),
+                    QMessageBox::Ok, this);
+    box.exec();
+  });
   // Return and the keypad's Enter both come as key code 13.
   connect(bar.edAddress, &QLineEdit::returnPressed, this,
           [this] { Run([this] { browser_.edAddressKeyDown(kReturnKey); }); });
