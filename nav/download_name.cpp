@@ -1,5 +1,7 @@
 #include "nav/download_name.h"
 
+#include <cstddef>
+
 #include "nav/text_helpers.h"
 
 namespace {
@@ -11,21 +13,8 @@ bool IsContinuation(unsigned char b, unsigned char low = 0x80, unsigned char hig
   return b >= low && b <= high;
 }
 
-// One unit of the name: a well-formed sequence, or a single byte that does not start one.
-size_t UnitLength(std::string_view bytes, char32_t& c) {
-  const size_t n = DecodeUtf8(bytes, c);
-  if (n > 0) return n;
-  c = static_cast<unsigned char>(bytes[0]);
-  return 1;
-}
-
-}  // namespace
-
-bool IsHiddenCharacter(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
+// The length of the well-formed UTF-8 sequence (shortest form, no surrogate) at the start of
+// `bytes`, with its character in `c`; 0 when the bytes there are not one.
 size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
   if (bytes.empty()) return 0;
   const auto b = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -59,6 +48,21 @@ size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
     c = (c << 6) | (b(i) & 0x3F);
   }
   return length;
+}
+
+// One unit of the name: a well-formed sequence, or a single byte that does not start one.
+size_t UnitLength(std::string_view bytes, char32_t& c) {
+  const size_t n = DecodeUtf8(bytes, c);
+  if (n > 0) return n;
+  c = static_cast<unsigned char>(bytes[0]);
+  return 1;
+}
+
+}  // namespace
+
+bool IsHiddenCharacter(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 std::string SafeDownloadName(std::string_view selector) {

@@ -2,17 +2,12 @@
 // not stand as they are, and the download name that the save dialog suggests.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
 // Control characters (C0, DEL, C1) and the marks and separators that reorder text or break a
 // line: shown or saved as they are, they would hide or disguise what a text really says.
 bool IsHiddenCharacter(char32_t c);
-
-// The length of the well-formed UTF-8 sequence (shortest form, no surrogate) at the start of
-// `bytes`, with its character in `c`; 0 when the bytes there are not one.
-size_t DecodeUtf8(std::string_view bytes, char32_t& c);
 
 // The name suggested for saving a download of `selector`: its file name part, with every
 // control byte and hidden character replaced by "_", a name of dots only emptied, and cut to
