@@ -38,6 +38,7 @@ class TstLongAddress : public QObject {
  private slots:
   void AMebibyteIsPastedWholeAndOneMoreCharacterIsRefused();
   void NavigationShowsALongerAddressWhole();
+  void APortOfAMegabyteGivesAShortErrorBox();
 };
 
 void TstLongAddress::AMebibyteIsPastedWholeAndOneMoreCharacterIsRefused() {
@@ -109,6 +110,28 @@ void TstLongAddress::NavigationShowsALongerAddressWhole() {
   QVERIFY(QTest::qWaitFor([&] { return dialogs.Seen.size() == 1; }));
   QCOMPARE(field.text(), shown.chopped(1));
   QCOMPARE(ReloadRequest(*window), selector.substr(0, selector.size() - 1));
+}
+
+void TstLongAddress::APortOfAMegabyteGivesAShortErrorBox() {
+  TDialogCloser dialogs;
+  TSite site;
+  site.Set("", "iHome\r\n.\r\n");
+  auto window = OpenWindow(site);
+  QVERIFY(window);
+  const QString digits(kMax - 32, '9');
+  QGuiApplication::clipboard()->setText("gopher://h:" + digits + "/");
+  window->Address().clear();
+  QTest::keyClick(&window->Address(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(&window->Address(), Qt::Key_Return);
+  QCOMPARE(dialogs.Seen.size(), 1u);
+  const QString text = dialogs.Seen[0].Text;
+  QCOMPARE(dialogs.Seen[0].Title, QString("Tolvane"));
+  QVERIFY2(text.size() <= 400, qPrintable(QString::number(text.size())));
+  QVERIFY(text.startsWith("\"9999"));
+  QVERIFY(text.endsWith(QChar(0x2026)));
+  // The address stays as typed, and no request went out.
+  QCOMPARE(window->Address().text().size(), kMax - 32 + 12);
+  QCOMPARE(window->Requests.size(), 1u);
 }
 
 QTEST_MAIN(TstLongAddress)
