@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// Why a name with a NUL byte in it is refused.
+inline constexpr char kNulInName[] = "a file name cannot hold a NUL character";
+
 // A failure to create or write a file; what() is the text shown to the user.
 class TFileError : public std::runtime_error {
  public:
@@ -14,7 +17,7 @@ class TFileError : public std::runtime_error {
 
 class TFileWriter {
  public:
-  // Throws TFileError "Unable to create file "NAME": REASON".
+  // Throws TFileError "Unable to create file "NAME": REASON", also for a name holding a NUL.
   explicit TFileWriter(const std::string& fileName);
   ~TFileWriter();
   TFileWriter(const TFileWriter&) = delete;

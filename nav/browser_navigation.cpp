@@ -4,7 +4,7 @@
 #include "model/file_write.h"
 #include "nav/address.h"
 #include "nav/browser.h"
-#include "nav/text_helpers.h"
+#include "nav/download_name.h"
 
 void TBrowser::ShowLocation(std::string_view protocol, int32_t defaultPort) {
   FCurrentProtocol = std::string(protocol);
@@ -62,8 +62,7 @@ void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
       FCurrentPort = port;
       FCurrentSelector = std::move(selector);
       FCurrentType = kind;
-      std::optional<std::string> path =
-          window_.AskFileToWrite(std::string(ExtractFileName(FCurrentSelector)));
+      std::optional<std::string> path = window_.AskFileToWrite(SafeDownloadName(FCurrentSelector));
       // A TFileError leaves here, before the address and status are written.
       if (path) stream->SaveToFile(*path);
       break;

@@ -21,7 +21,8 @@ class TWindowSeam {
   // A modal error box with one OK button; returns when it is dismissed.
   virtual void MessageDlg(const std::string& caption, const std::string& message) = 0;
   // The save dialog with `suggestedName` filled in: the chosen full path, or nothing when it
-  // was cancelled. The dialog itself writes nothing.
+  // was cancelled. The dialog itself writes nothing. A chosen path that the system could only
+  // be given changed (a NUL in it, say) raises TFileError.
   virtual std::optional<std::string> AskFileToWrite(const std::string& suggestedName) = 0;
 
   // The scroll bar counts rows. Setting the position clamps it into 0..ScrollMax(); a change of

@@ -1,6 +1,7 @@
 #include "tools/probe_nav.h"
 
 #include "nav/address.h"
+#include "nav/download_name.h"
 #include "nav/text_helpers.h"
 #include "nav/uri.h"
 #include "tools/probe_output.h"
@@ -37,5 +38,10 @@ int ProbeFilename(const std::string& selector) {
   std::string out(ExtractFileName(selector));
   out += '\n';
   WriteStdout(out);
+  return 0;
+}
+
+int ProbeSavename(const std::string& selector) {
+  WriteStdout(SafeDownloadName(selector) + "\n");
   return 0;
 }

@@ -8,5 +8,7 @@
 int ProbeGo(const std::string& address);
 // The port that a menu row's port field gives.
 int ProbePort(const std::string& text);
-// The name suggested for saving a download, raw.
+// The file name part of a selector, raw.
 int ProbeFilename(const std::string& selector);
+// The name that the save dialog suggests for a download of `selector`, made safe, raw.
+int ProbeSavename(const std::string& selector);

@@ -69,6 +69,7 @@ int Fetch(const std::string& host, const std::string& portText, const std::strin
 int Usage() {
   std::fputs(
       "usage: tolvane-probe menu|text|spartan|lines < ANSWER\n"
+      "       tolvane-probe savename < SELECTOR\n"
       "       tolvane-probe fetch HOST PORT REQUEST\n"
       "       tolvane-probe go ADDRESS | port TEXT | filename SELECTOR\n",
       stderr);
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
     TPageSource source;
     source.AddText(ReadStdin());
     WriteStdout(source.SavedBytes());
+  } else if (argc == 2 && call == "savename") {
+    // On stdin, so that the selector may hold a NUL.
+    return ProbeSavename(ReadStdin());
   } else if (argc == 5 && call == "fetch") {
     return Fetch(argv[2], argv[3], argv[4]);
   } else if (argc == 3 && call == "go") {

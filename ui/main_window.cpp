@@ -17,6 +17,7 @@
 #include "ui/address_edit.h"
 #include "ui/app_identity.h"
 #include "ui/content_view.h"
+#include "ui/display_text.h"
 #include "ui/main_panel.h"
 #include "ui/request_runner.h"
 #include "ui/resources.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr int kSideBarWidth = 3;
 constexpr int kStatusBarHeight = 18;
 constexpr std::chrono::milliseconds kStartUpFallback{1000};
+constexpr int kEscapedErrorChars = 400;
 
 }  // namespace
 
@@ -135,6 +137,15 @@ void TMain::ConnectToolbar() {
   connect(bar.sbHome, &QToolButton::clicked, this,
           [this] { Run([this] { browser_.sbHomeClick(); }); });
   connect(bar.sbGo, &QToolButton::clicked, this, [this] { Run([this] { browser_.sbGoClick(); }); });
+  connect(bar.edAddress, &TAddressEdit::TooLong, this, [this](qsizetype length) {
+    QMessageBox box(QMessageBox::Warning, kApplicationTitle,
+                    QString("The address was left as it was: it would have been %1 characters "
+                            "long, and the address field holds at most %2.")
+                        .arg(length)
+                        .arg(TAddressEdit::kMaxAddressLength),
+                    QMessageBox::Ok, this);
+    box.exec();
+  });
   // Return and the keypad's Enter both come as key code 13.
   connect(bar.edAddress, &QLineEdit::returnPressed, this,
           [this] { Run([this] { browser_.edAddressKeyDown(kReturnKey); }); });
@@ -191,13 +202,16 @@ void TMain::Run(Command command) {
   try {
     command();
   } catch (const std::exception& error) {
-    ShowEscapedError(QString::fromUtf8(error.what()));
+    ShowEscapedError(error.what());
   } catch (...) {
     ShowEscapedError("An unexpected error stopped the command.");
   }
 }
 
-void TMain::ShowEscapedError(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, kApplicationTitle, message, QMessageBox::Ok, this);
+void TMain::ShowEscapedError(std::string_view message) {
+  // It may quote a typed address, or a file name of up to 255 bytes in its folder: room enough
+  // for such a name and the reason after it.
+  QMessageBox box(QMessageBox::Critical, kApplicationTitle,
+                  DisplayText(message, kEscapedErrorChars), QMessageBox::Ok, this);
   box.exec();
 }

@@ -59,19 +59,24 @@ class TMain : public QMainWindow, public TWindowSeam {
   void ConnectToolbar();
   void PlaceOnScreen();
 
+  // Where the save dialog opens: the folder of the last save in this run, at first the user's
+  // download folder (the home folder when there is none).
+  QString SaveFolder() const;
+
   void FormShow();
   void pbContentsMouseDown(Qt::MouseButton button, qint64 y);
 
   // Runs one command. An error that escapes it is shown in an error box, and the program goes on.
   template <class Command>
   void Run(Command command);
-  void ShowEscapedError(const QString& message);
+  void ShowEscapedError(std::string_view message);
 
   TBrowser browser_;
   TToolbar* plToolbar_ = nullptr;
   TMainPanel* plMain_ = nullptr;
   QStatusBar* sbMain_ = nullptr;
   TRequestRunner* requests_ = nullptr;
+  QString saveFolder_;
   bool started_ = false;
   // The start-up fetch runs once, on the first show.
   bool formShown_ = false;

@@ -1,12 +1,17 @@
 // What the browser sees of the main window.
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QUrl>
 
+#include "model/file_write.h"
 #include "ui/address_edit.h"
 #include "ui/content_view.h"
+#include "ui/display_text.h"
 #include "ui/main_panel.h"
 #include "ui/main_window.h"
 #include "ui/request_runner.h"
@@ -14,6 +19,26 @@
 #include "ui/toolbar.h"
 
 #include <QStatusBar>
+
+namespace {
+
+// The path as the system will be given it. A NUL would end it early, and a character that the
+// file name encoding cannot carry would be written as another: either way a different file
+// than the one chosen, so such a path is refused and nothing is written.
+std::string WritablePath(const QString& path) {
+  const QByteArray encoded = QFile::encodeName(path);
+  const char* reason = nullptr;
+  if (path.contains(QChar(0)))
+    reason = kNulInName;
+  else if (QFile::decodeName(encoded) != path)
+    reason = "the file system cannot store this name as it is";
+  if (!reason) return encoded.toStdString();
+  QString shown = path;
+  shown.replace(QChar(0), QChar(0xFFFD));
+  throw TFileError("Unable to create file \"" + shown.toUtf8().toStdString() + "\": " + reason);
+}
+
+}  // namespace
 
 std::string TMain::AddressText() const {
   return plToolbar_->edAddress->text().toUtf8().toStdString();
@@ -27,20 +52,38 @@ void TMain::ShowAddress(const std::string& address) {
 }
 
 void TMain::SetStatusText(const std::string& text) {
-  sbMain_->showMessage(QString::fromUtf8(text));
+  sbMain_->showMessage(DisplayText(text));
 }
 
 void TMain::MessageDlg(const std::string& caption, const std::string& message) {
-  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(caption), QString::fromUtf8(message),
+  // A message may name a host or a selector of megabytes; laid out whole, it froze the window.
+  QMessageBox box(QMessageBox::Critical, DisplayText(caption), DisplayText(message),
                   QMessageBox::Ok, this);
   box.exec();
 }
 
 std::optional<std::string> TMain::AskFileToWrite(const std::string& suggestedName) {
-  const QString path =
-      QFileDialog::getSaveFileName(this, QString(), QString::fromUtf8(suggestedName));
+  // The folder is set apart from the name: given as one path, a name that is also a folder's
+  // ("..", or "Documents" in the home folder) would open the dialog in that folder.
+  QFileDialog dlgSave(this);
+  dlgSave.setObjectName("dlgSave");
+  dlgSave.setAcceptMode(QFileDialog::AcceptSave);
+  dlgSave.setFileMode(QFileDialog::AnyFile);
+  dlgSave.setDirectory(SaveFolder());
+  if (!suggestedName.empty()) dlgSave.selectFile(QString::fromUtf8(suggestedName));
+  if (dlgSave.exec() != QDialog::Accepted) return std::nullopt;
+  const QString path = dlgSave.selectedFiles().value(0);
   if (path.isEmpty()) return std::nullopt;
-  return QFile::encodeName(path).toStdString();
+  std::string written = WritablePath(path);
+  const QString folder = QFileInfo(path).absolutePath();
+  if (QFileInfo(folder).isDir()) saveFolder_ = folder;
+  return written;
+}
+
+QString TMain::SaveFolder() const {
+  if (!saveFolder_.isEmpty()) return saveFolder_;
+  const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  return !downloads.isEmpty() && QFileInfo(downloads).isDir() ? downloads : QDir::homePath();
 }
 
 int64_t TMain::ScrollPosition() const {

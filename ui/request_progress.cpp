@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "ui/display_text.h"
+
 namespace {
 
 constexpr int kHeight = 48;
 constexpr int kMargin = 8;
-// The request line is cut before it is converted: a selector of megabytes costs nothing here.
-constexpr size_t kMaxRequestBytes = 240;
 
 QString Scaled(double value, const char* const units[], int count) {
   int unit = 0;
@@ -25,19 +25,6 @@ QString Scaled(double value, const char* const units[], int count) {
   return QString("%1 %2").arg(value, 0, 'f', decimals).arg(units[unit]);
 }
 
-// Control characters, line separators and the marks that reorder text would garble the one line.
-bool Hidden(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
-QString Printable(std::string_view bytes) {
-  QString shown;
-  for (char32_t c : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUcs4())
-    shown += Hidden(c) ? QString(QChar(0xFFFD)) : QString::fromUcs4(&c, 1);
-  return shown;
-}
-
 }  // namespace
 
 QString ByteCountText(int64_t bytes) {
@@ -48,16 +35,14 @@ QString ByteCountText(int64_t bytes) {
 
 QString RateText(double bytesPerSecond) {
   static const char* const kUnits[] = {"bytes/s", "KB/s", "MB/s", "GB/s"};
+  // Whole bytes are shown, so anything from 1 to just under 2 reads as one.
+  if (bytesPerSecond >= 1.0 && bytesPerSecond < 2.0) return "1 byte/s";
   return Scaled(std::max(bytesPerSecond, 0.0), kUnits, 4);
 }
 
 QString RequestTargetText(std::string_view host, int32_t port, std::string_view request) {
-  QString text = Printable(host.substr(0, kMaxRequestBytes)) + ":" +
-                 QString::number(static_cast<uint16_t>(port));
-  if (!request.empty()) {
-    text += " " + Printable(request.substr(0, kMaxRequestBytes));
-    if (request.size() > kMaxRequestBytes) text += QChar(0x2026);
-  }
+  QString text = DisplayText(host) + ":" + QString::number(static_cast<uint16_t>(port));
+  if (!request.empty()) text += " " + DisplayText(request);
   return text;
 }
 

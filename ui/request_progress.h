@@ -13,10 +13,10 @@ class QPushButton;
 
 // "0 bytes", "512 bytes", "1.5 KB", "12.3 MB", "2.00 GB": powers of 1024.
 QString ByteCountText(int64_t bytes);
-// "980 bytes/s", "1.5 KB/s", ...
+// "1 byte/s", "980 bytes/s", "1.5 KB/s", ...
 QString RateText(double bytesPerSecond);
-// Host, port and request line as the indication names them: printable, one line, left to right
-// and of bounded length whatever the server or the menu row put in them.
+// Host, port and request line as the indication names them, each shown as DisplayText shows a
+// server's text.
 QString RequestTargetText(std::string_view host, int32_t port, std::string_view request);
 
 class TRequestProgress : public QFrame {

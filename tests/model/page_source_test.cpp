@@ -129,6 +129,25 @@ TEST(PageSource, FileErrorsCarryTheUserFacingMessage) {
   }
 }
 
+TEST(MemoryStream, ANameWithANulIsRefusedAndNothingIsCutShort) {
+  TempDir dir;
+  const std::string existing = (dir / ".profile").string();
+  std::ofstream(existing) << "mine";
+  TMemoryStream stream;
+  stream.WriteBuffer("server's bytes");
+  const std::string named = existing + std::string("\0.txt", 5);
+  try {
+    stream.SaveToFile(named);
+    FAIL() << "no error for a name with a NUL";
+  } catch (const TFileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Unable to create file \"" + existing +
+                  "\xef\xbf\xbd.txt\": a file name cannot hold a NUL character");
+  }
+  EXPECT_EQ(ReadFile(existing), "mine");
+  EXPECT_FALSE(std::filesystem::exists(dir / ".profile.txt"));
+}
+
 TEST(MemoryStream, SavesEveryByteFromTheFirst) {
   TempDir dir;
   TMemoryStream stream;

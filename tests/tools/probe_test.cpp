@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -90,6 +91,25 @@ TEST(Probe, NavigationCalls) {
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
     EXPECT_EQ(run.out, c.output) << c.arguments;
   }
+}
+
+TEST(Probe, SavenameReadsTheSelectorOnStdinAndPrintsTheSafeNameRaw) {
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("/home/.profile\0.txt", 19), ".profile_.txt\n"},
+      {"/x/..", "\n"},
+      {"dir\\file.bin", "file.bin\n"},
+      {"/\xff\xe2\x80\xae.exe", "\xff_.exe\n"},
+      {"/" + std::string(300, 'a'), std::string(255, 'a') + "\n"},
+      {"", "\n"},
+  };
+  for (const auto& [selector, output] : cases) {
+    ProbeRun run = Probe("savename", selector);
+    EXPECT_EQ(run.exitCode, 0) << selector;
+    EXPECT_EQ(run.out, output) << selector;
+    EXPECT_EQ(run.err, "") << selector;
+  }
+  // The file name part itself is still given as it stands.
+  EXPECT_EQ(Probe("filename /x/..").out, "..\n");
 }
 
 TEST(Probe, FetchFailureGivesTheDialogMessageAndExitOne) {

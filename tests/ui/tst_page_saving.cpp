@@ -148,10 +148,13 @@ void TstPageSaving::AfterAFailedStartUpTheFileIsEmpty() {
 }
 
 void TstPageSaving::CancelledDialogWritesNothing() {
-  QTemporaryDir empty;
-  // The dialog opens in the working folder, where a confirmed save would land.
+  // The dialog opens in the download folder, where a confirmed save would land; the working
+  // folder is where a relative name would.
+  TTestHome home;
+  const QString downloads = home.Downloads();
+  QTemporaryDir working;
   const QString before = QDir::currentPath();
-  QVERIFY(QDir::setCurrent(empty.path()));
+  QVERIFY(QDir::setCurrent(working.path()));
   TDialogCloser dialogs;
   TSite site;
   site.Set("", "A\r\n.\r\n");
@@ -161,7 +164,9 @@ void TstPageSaving::CancelledDialogWritesNothing() {
   QDir::setCurrent(before);
   QCOMPARE(dialogs.FileDialogs, 1);
   QCOMPARE(dialogs.Suggested, QStringList{"export.txt"});
-  QCOMPARE(QDir(empty.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+  QCOMPARE(dialogs.Folders, QStringList{downloads});
+  for (const QString& folder : {downloads, working.path()})
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
   QVERIFY(dialogs.Seen.empty());
 }
 

@@ -45,6 +45,9 @@ void TstRequestProgress::Rates_data() {
   QTest::addColumn<double>("rate");
   QTest::addColumn<QString>("text");
   QTest::newRow("stalled") << 0.0 << "0 bytes/s";
+  QTest::newRow("one") << 1.0 << "1 byte/s";
+  QTest::newRow("just under two") << 1.99 << "1 byte/s";
+  QTest::newRow("two") << 2.0 << "2 bytes/s";
   QTest::newRow("bytes") << 980.4 << "980 bytes/s";
   QTest::newRow("KB") << 51200.0 << "50.0 KB/s";
   QTest::newRow("MB") << 3.5 * 1024 * 1024 << "3.50 MB/s";

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -147,8 +148,21 @@ TDialogCloser::TDialogCloser() {
 
 void TDialogCloser::Check() {
   if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+    if (files == accepting_) {
+      // Still open after its question was answered No: give up.
+      if (refused_) files->reject();
+      return;
+    }
     ++FileDialogs;
-    Suggested << QFileInfo(files->selectedFiles().value(0)).fileName();
+    // The name field as the user sees it; without one, the name of what the dialog selects.
+    auto* nameField = files->findChild<QLineEdit*>("fileNameEdit");
+    Suggested << (nameField ? nameField->text()
+                            : QFileInfo(files->selectedFiles().value(0)).fileName());
+    Folders << files->directory().absolutePath();
+    if (AcceptSuggested) {
+      Accept(files);
+      return;
+    }
     if (SaveAs.isEmpty()) {
       files->reject();
       return;
@@ -156,12 +170,11 @@ void TDialogCloser::Check() {
     // Whether to replace a file is the dialog's own question; the tests always mean to.
     files->setOption(QFileDialog::DontConfirmOverwrite);
     // Typed into the name field, as a user reaches a folder that the dialog cannot show.
-    if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
-      name->setText(SaveAs);
+    if (nameField)
+      nameField->setText(SaveAs);
     else
       files->selectFile(SaveAs);
-    // Through QDialog, where accept() is public; the file dialog's own checks still run.
-    static_cast<QDialog*>(files)->accept();
+    Accept(files);
     return;
   }
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -174,10 +187,24 @@ void TDialogCloser::Check() {
   QAbstractButton* ok = box->button(QMessageBox::Ok);
   seen.HasOk = ok != nullptr;
   Seen.push_back(seen);
-  if (ok)
+  if (QAbstractButton* answer = box->button(Overwrite);
+      answer && box->button(QMessageBox::Yes) && box->button(QMessageBox::No)) {
+    refused_ = Overwrite == QMessageBox::No;
+    answer->click();
+  } else if (ok) {
     ok->click();
-  else
+  } else {
     box->reject();
+  }
+}
+
+void TDialogCloser::Accept(QFileDialog* files) {
+  accepting_ = files;
+  refused_ = false;
+  // From the event loop, not from this timer: the dialog's own question runs a loop of its own,
+  // in which this timer must fire again to answer it. Through QDialog, where accept() is public;
+  // the file dialog's own checks still run.
+  QTimer::singleShot(0, files, [files] { static_cast<QDialog*>(files)->accept(); });
 }
 
 TUrlRecorder::TUrlRecorder() {
@@ -192,6 +219,25 @@ TUrlRecorder::~TUrlRecorder() {
 
 void TUrlRecorder::Open(const QUrl& url) {
   Urls << url;
+}
+
+TTestHome::TTestHome() : home_(qgetenv("HOME")), config_(qgetenv("XDG_CONFIG_HOME")) {
+  qputenv("HOME", dir_.path().toUtf8());
+  // Where a user's own list of folders would name another download folder.
+  qputenv("XDG_CONFIG_HOME", dir_.filePath(".config").toUtf8());
+}
+
+TTestHome::~TTestHome() {
+  qputenv("HOME", home_);
+  if (config_.isNull())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", config_);
+}
+
+QString TTestHome::Downloads() const {
+  QDir(dir_.path()).mkpath("Downloads");
+  return dir_.filePath("Downloads");
 }
 
 QImage Grab(TContentView& view) {

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -23,6 +25,7 @@ class TContentView;
 class TRowScrollBar;
 class TMainPanel;
 class QStatusBar;
+class QFileDialog;
 class QLineEdit;
 
 struct TRequestRecord {
@@ -100,8 +103,10 @@ bool RunWhileRequesting(TTestMain& window, const std::function<void()>& command,
                         const std::function<void()>& during);
 
 // Answers every message box that comes up with OK, cancels every file dialog (or answers it with
-// SaveAs when that is set), and remembers what the message boxes showed and the file names that
-// the file dialogs suggested.
+// SaveAs when that is set, or with the name it suggests when AcceptSuggested is), and remembers
+// what the message boxes showed and the file names and folders that the file dialogs suggested.
+// A file dialog's question whether to replace a file is answered with Overwrite; after a No the
+// dialog is cancelled, as a user who gives up.
 class TDialogCloser : public QObject {
   Q_OBJECT
 
@@ -118,11 +123,17 @@ class TDialogCloser : public QObject {
   std::vector<TSeen> Seen;
   int FileDialogs = 0;
   QStringList Suggested;
+  QStringList Folders;
   QString SaveAs;
+  bool AcceptSuggested = false;
+  QMessageBox::StandardButton Overwrite = QMessageBox::No;
 
  private:
   void Check();
+  void Accept(QFileDialog* files);
   QTimer timer_;
+  QPointer<QFileDialog> accepting_;
+  bool refused_ = false;
 };
 
 // Takes every http and https address handed to the system's web browser.
@@ -136,6 +147,20 @@ class TUrlRecorder : public QObject {
 
  public slots:
   void Open(const QUrl& url);
+};
+
+// A home folder of the test's own while it lives; the download folder is found through it.
+class TTestHome {
+ public:
+  TTestHome();
+  ~TTestHome();
+  QString Path() const { return dir_.path(); }
+  // Its download folder, made if it is not there yet.
+  QString Downloads() const;
+
+ private:
+  QByteArray home_, config_;
+  QTemporaryDir dir_;
 };
 
 // The content view as it is drawn now.
