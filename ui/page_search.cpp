@@ -44,6 +44,15 @@ TPageSearch::TPageSearch(const TElementList& rows, const QString& needle, int64_
     asciiNeedle_ += Lower(static_cast<char>(c.unicode()));
   }
   if (needle_.isEmpty() || count == 0) done_ = true;
+  if (asciiNeedleOk_ && !asciiNeedle_.empty()) {
+    const size_t size = asciiNeedle_.size();
+    skip_.fill(size);
+    for (size_t i = 0; i + 1 < size; ++i) {
+      const char c = asciiNeedle_[i];
+      skip_[static_cast<unsigned char>(c)] = size - 1 - i;
+      if (c >= 'a' && c <= 'z') skip_[static_cast<unsigned char>(c - 'a' + 'A')] = size - 1 - i;
+    }
+  }
 }
 
 bool TPageSearch::Step(int64_t rowBudget) {
@@ -97,22 +106,21 @@ void TPageSearch::MatchRow(int64_t row, std::vector<TFindMatch>& out) const {
 
 void TPageSearch::MatchAscii(std::string_view text, int64_t row,
                              std::vector<TFindMatch>& out) const {
+  // Horspool: the byte under the needle's last place says how far the needle may move on.
   const size_t size = asciiNeedle_.size();
-  if (text.size() < size) return;
-  const char first = asciiNeedle_[0];
+  const char last = asciiNeedle_[size - 1];
   for (size_t i = 0; i + size <= text.size();) {
-    if (Lower(text[i]) != first) {
-      ++i;
-      continue;
+    const char end = text[i + size - 1];
+    if (Lower(end) == last) {
+      size_t k = 0;
+      while (k + 1 < size && Lower(text[i + k]) == asciiNeedle_[k]) ++k;
+      if (k + 1 == size) {
+        out.push_back({row, static_cast<int>(i), static_cast<int>(size)});
+        i += size;
+        continue;
+      }
     }
-    size_t k = 1;
-    while (k < size && Lower(text[i + k]) == asciiNeedle_[k]) ++k;
-    if (k < size) {
-      ++i;
-      continue;
-    }
-    out.push_back({row, static_cast<int>(i), static_cast<int>(size)});
-    i += size;
+    i += skip_[static_cast<unsigned char>(end)];
   }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -44,6 +45,8 @@ class TPageSearch {
   // The needle in lower case when it is plain ASCII; then ASCII rows are matched byte by byte.
   std::string asciiNeedle_;
   bool asciiNeedleOk_ = false;
+  // How far the needle moves on past each byte (in either case) when it does not match there.
+  std::array<size_t, 256> skip_{};
   int64_t from_;
   int64_t next_;
   bool wrapped_ = false;
