@@ -28,6 +28,10 @@ void Press(TTestMain& window, const QKeySequence& keys) {
 std::unique_ptr<TTestMain> ActiveWindow(TSite& site) {
   auto window = OpenWindow(site);
   if (!window) return nullptr;
+  // A request that nothing stops ends soon, as a failure.
+  TRequestLimits limits;
+  limits.ReadTimeout = std::chrono::seconds(3);
+  window->RequestRunner().SetLimits(limits);
   window->activateWindow();
   if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
   return window;
@@ -225,6 +229,7 @@ void TstShortcuts::NothingButEscapeActsDuringARequest() {
 }
 
 void TstShortcuts::EscapeStopsARequestWithTheFindBarOpen() {
+  TDialogCloser dialogs;
   TSite site;
   site.Set("", kMenu);
   site.Set("/slow", TReply::Silent());
@@ -238,6 +243,7 @@ void TstShortcuts::EscapeStopsARequestWithTheFindBarOpen() {
       [&] { Press(*window, QKeySequence(Qt::Key_Escape)); });
   QVERIFY(waited);
   QCOMPARE(window->StatusText(), QString("Request stopped."));
+  QVERIFY(dialogs.Seen.empty());
   QVERIFY(window->FindBar().isVisible());
 }
 
