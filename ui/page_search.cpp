@@ -89,7 +89,7 @@ std::optional<TFindMatch> TPageSearch::First() const {
     return matches_[firstIndex_];
   }
   if (!after_.empty()) return after_.front();
-  // Before the wrap, a match before the starting row may still be beaten by one after it.
+  // A match above the starting row comes first only once no row below it has one.
   if (wrapped_ && !before_.empty()) return before_.front();
   return std::nullopt;
 }
