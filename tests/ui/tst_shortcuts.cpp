@@ -174,6 +174,12 @@ void TstShortcuts::FindOpensAndEscapeCloses() {
   QVERIFY(bar.isHidden());
   QVERIFY(window->View().hasFocus());
   QTRY_COMPARE(window->Panel().geometry(), panel);
+  // Closed, the bar's own keys do nothing: "read" would be found in row 1.
+  const int64_t current = window->View().CurrentRow();
+  Press(*window, QKeySequence(Qt::Key_F3));
+  Press(*window, QKeySequence(Qt::SHIFT | Qt::Key_F3));
+  QCOMPARE(window->View().CurrentRow(), current);
+  QVERIFY(bar.isHidden());
 
   // Opened again, its text is selected for typing over; Esc from the page closes it too.
   Press(*window, QKeySequence(Qt::CTRL | Qt::Key_F));
