@@ -44,6 +44,8 @@ TPageSearch::TPageSearch(const TElementList& rows, const QString& needle, int64_
     asciiNeedle_ += Lower(static_cast<char>(c.unicode()));
   }
   if (needle_.isEmpty() || count == 0) done_ = true;
+  for (QChar c : needle_)
+    if (c.toCaseFolded().unicode() >= 0x80) asciiRowsMiss_ = true;
   if (asciiNeedleOk_ && !asciiNeedle_.empty()) {
     const size_t size = asciiNeedle_.size();
     skip_.fill(size);
@@ -97,9 +99,9 @@ std::optional<TFindMatch> TPageSearch::First() const {
 void TPageSearch::MatchRow(int64_t row, std::vector<TFindMatch>& out) const {
   const std::string_view text = rows_[static_cast<size_t>(row)].Text;
   if (text.empty()) return;
-  if (asciiNeedleOk_ && IsAscii(text)) {
-    MatchAscii(text.substr(0, kAsciiDrawable), row, out);
-    return;
+  if (IsAscii(text)) {
+    if (asciiNeedleOk_) MatchAscii(text.substr(0, kAsciiDrawable), row, out);
+    if (asciiNeedleOk_ || asciiRowsMiss_) return;
   }
   MatchUnicode(DrawableText(text), row, out);
 }

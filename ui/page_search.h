@@ -45,6 +45,8 @@ class TPageSearch {
   // The needle in lower case when it is plain ASCII; then ASCII rows are matched byte by byte.
   std::string asciiNeedle_;
   bool asciiNeedleOk_ = false;
+  // A needle with a character that folds to none in ASCII matches no row of plain ASCII.
+  bool asciiRowsMiss_ = false;
   // How far the needle moves on past each byte (in either case) when it does not match there.
   std::array<size_t, 256> skip_{};
   int64_t from_;

@@ -66,6 +66,14 @@ void TstPageSearch::MatchesInARow_data() {
       << QString::fromUtf8("\xF0\x9F\x98\x80 smile") << "SMILE" << QList<int>{3};
   QTest::newRow("letters beyond ASCII in any case")
       << QString::fromUtf8("Ärger im CAFÉ, café") << QString::fromUtf8("Café") << QList<int>{9, 15};
+  // A needle beyond ASCII may still match plain ASCII: the Kelvin sign folds to "k".
+  QTest::newRow("needle folding to ASCII") << "kelvin and KELVIN"
+                                           << QString::fromUtf8(
+                                                  "\xE2\x84\xAA"
+                                                  "elvin")
+                                           << QList<int>{0, 11};
+  QTest::newRow("needle beyond ASCII, plain row")
+      << "zanzibar" << QString::fromUtf8("z\xC3\xA4nzibar") << QList<int>{};
   QTest::newRow("invalid bytes count as one character each")
       << QString::fromLatin1("\xff\xfe tail") << "TAIL" << QList<int>{3};
 }
