@@ -1,6 +1,7 @@
 #include "nav/browser.h"
 
 #include "nav/address.h"
+#include "nav/row_target.h"
 #include "nav/text_helpers.h"
 #include "nav/web_link.h"
 
@@ -88,16 +89,11 @@ void TBrowser::FollowRow(int64_t row) {
     case etMenu:
     case etBinary:
     case etImage: {
-      if (element.Fields.size() < 2) return;
       // Copies: the rows the fields point into are replaced by the navigation.
-      std::string selector(element.Fields[1]);
-      std::string host = element.Fields.size() >= 3 ? std::string(element.Fields[2]) : FCurrentHost;
-      int32_t port;
-      if (element.Fields.size() >= 4)
-        port = StrToIntDef(element.Fields[3], kGopherDefaultPort);
-      else
-        port = host == FCurrentHost ? FCurrentPort : kGopherDefaultPort;
-      GotoGopherURL(element.ElementType, std::move(host), port, std::move(selector), true);
+      std::optional<TGopherTarget> target = GopherRowTarget(element, FCurrentHost, FCurrentPort);
+      if (!target) return;
+      GotoGopherURL(element.ElementType, std::move(target->Host), target->Port,
+                    std::move(target->Selector), true);
       return;
     }
     case etHtml:

@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "ui/fixed_font.h"
+
 TAddressEdit::TAddressEdit(const QString& homeAddress, QWidget* parent) : QLineEdit(parent) {
   setObjectName("edAddress");
-  QFont font("Fira Code");
-  font.setPixelSize(23);
-  font.setFixedPitch(true);
-  font.setStyleHint(QFont::Monospace);
-  setFont(font);
+  setFont(FixedFont("Fira Code", 23));
   setToolTip(QStringLiteral("Gopher hole address in the format \"gopher://hostname:port/path\"."));
   setPlaceholderText(homeAddress);
   // QLineEdit's own limit cuts silently, whatever the text's source; the field sets its own.

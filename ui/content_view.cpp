@@ -1,13 +1,16 @@
 #include "ui/content_view.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
 #include "ui/accessibility.h"
+#include "ui/fixed_font.h"
 #include "ui/row_look.h"
 #include "ui/row_scroll_bar.h"
 #include "ui/row_text.h"
@@ -18,6 +21,7 @@ constexpr int kIconLeft = 15;
 constexpr int kTextRectLeft = 24;
 constexpr int kTextLeft = 50;
 constexpr int kWheelStep = 120;
+const QColor kHighlight(0xFF, 0xD8, 0x4D);
 
 }  // namespace
 
@@ -28,11 +32,7 @@ TContentView::TContentView(const TElementList& rows, TRowScrollBar& bar, QWidget
   setObjectName("pbContents");
   // By Tab only: a click leaves the focus where it was.
   setFocusPolicy(Qt::TabFocus);
-  QFont font("Fira Code Light");
-  font.setPixelSize(16);
-  font.setFixedPitch(true);
-  font.setStyleHint(QFont::Monospace);
-  setFont(font);
+  setFont(FixedFont("Fira Code Light", 16));
   setMouseTracking(true);
   // The view paints every pixel itself.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -61,12 +61,12 @@ void TContentView::paintEvent(QPaintEvent*) {
     const int64_t y = row.Top - position * RowHeight;
     // A band wholly outside the view shows nothing (a blank row's band lies above it).
     if (y + RowHeight <= 0 || y >= height()) continue;
-    PaintRow(painter, row, static_cast<int>(y));
+    PaintRow(painter, i, row, static_cast<int>(y));
   }
   PaintFocusMark(painter);
 }
 
-void TContentView::PaintRow(QPainter& painter, const TElement& row, int y) {
+void TContentView::PaintRow(QPainter& painter, int64_t index, const TElement& row, int y) {
   const TRowLook look = RowLook(row.ElementType);
   QFont font = this->font();
   font.setUnderline(look.Underline);
@@ -83,8 +83,29 @@ void TContentView::PaintRow(QPainter& painter, const TElement& row, int y) {
   painter.setClipRect(QRect(kTextRectLeft, y, width() - kTextRectLeft, RowHeight));
   // An opaque ground under the text alone; the rest of the band stays as it is.
   painter.fillRect(QRect(kTextLeft, top, metrics.horizontalAdvance(text), lineHeight), Qt::white);
+  if (index == highlight_.Row && highlight_.Start < text.size()) {
+    const int left = kTextLeft + metrics.horizontalAdvance(text.left(highlight_.Start));
+    const int width = metrics.horizontalAdvance(text.mid(highlight_.Start, highlight_.Length));
+    painter.fillRect(QRect(left, top, width, lineHeight), kHighlight);
+  }
   painter.drawText(QPoint(kTextLeft, top + metrics.ascent()), text);
   painter.restore();
+}
+
+bool TContentView::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const int64_t row = RowAt(help->pos().y());
+  const QString tip =
+      rowTip_ && row >= 0 && row < static_cast<int64_t>(rows_.size()) ? rowTip_(row) : QString();
+  if (tip.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    // Shown until the pointer leaves the row's band.
+    QToolTip::showText(help->globalPos(), tip, this, RowBand(row));
+  }
+  return true;
 }
 
 void TContentView::mousePressEvent(QMouseEvent* event) {

@@ -4,13 +4,22 @@
 // follows it; screen readers see the rows as a list (content_view_accessible.h).
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 #include "model/elements.h"
 #include "ui/row_icons.h"
 
 class TRowScrollBar;
+
+// Characters of one row marked behind its text: a match of the find bar.
+struct TRowHighlight {
+  int64_t Row = -1;  // none
+  int Start = 0;     // in UTF-16 units of the row's drawn text
+  int Length = 0;
+};
 
 class TContentView : public QWidget {
   Q_OBJECT
@@ -39,13 +48,22 @@ class TContentView : public QWidget {
   // Every page refresh ends here.
   void PageRefreshed();
 
+  // Marks characters of a row (the row -1 marks none); a new page clears the mark.
+  void SetHighlight(const TRowHighlight& highlight);
+  const TRowHighlight& Highlight() const { return highlight_; }
+  // The tooltip of a row: where it leads, or empty for none.
+  void SetRowTip(std::function<QString(int64_t row)> tip) { rowTip_ = std::move(tip); }
+
  signals:
   // A button went down `y` pixels below the view's top edge.
   void MouseDown(Qt::MouseButton button, qint64 y);
   // Return or a screen reader asks to follow a row.
   void FollowRow(qint64 row);
+  // A new page is on show.
+  void PageChanged();
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -55,7 +73,7 @@ class TContentView : public QWidget {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void PaintRow(QPainter& painter, const TElement& row, int y);
+  void PaintRow(QPainter& painter, int64_t index, const TElement& row, int y);
   void PaintFocusMark(QPainter& painter);
   void SettleCurrentRow();
 
@@ -68,4 +86,6 @@ class TContentView : public QWidget {
   int64_t current_ = 0;
   // False from a page refresh until the current row has been put at the top row in view.
   bool settled_ = true;
+  TRowHighlight highlight_;
+  std::function<QString(int64_t)> rowTip_;
 };

@@ -80,6 +80,8 @@ class TRowAccessible : public QAccessibleInterface, public QAccessibleActionInte
     }
     state.focusable = true;
     state.focused = view_->hasFocus() && view_->CurrentRow() == row_;
+    state.selectable = true;
+    state.selected = view_->CurrentRow() == row_;
     state.linked = Followable(Element());
     state.invisible = !view_->isVisible();
     state.offscreen = !view_->RowBand(row_).intersects(view_->rect());
@@ -237,12 +239,13 @@ void AccessiblePageShown(TContentView& view) {
 }
 
 void AccessibleCurrentRowChanged(TContentView& view) {
-  if (!QAccessible::isActive() || !view.hasFocus()) return;
+  if (!QAccessible::isActive()) return;
   TContentViewAccessible* list = ListOf(view);
   QAccessibleInterface* row = list ? list->Row(view.CurrentRow()) : nullptr;
   if (!row) return;
-  QAccessibleEvent focus(row, QAccessible::Focus);
-  QAccessible::updateAccessibility(&focus);
+  // With the focus elsewhere (in the find field) the row is announced as the list's selection.
+  QAccessibleEvent event(row, view.hasFocus() ? QAccessible::Focus : QAccessible::Selection);
+  QAccessible::updateAccessibility(&event);
 }
 
 QString RowKindName(int32_t kind) {

@@ -44,7 +44,8 @@ class TContentViewAccessible : public QAccessibleWidget {
 
 // Tells screen readers that the view shows a new page: its current row is announced.
 void AccessiblePageShown(TContentView& view);
-// Tells screen readers which row is current, while the view has the focus.
+// Tells screen readers which row is current: as the focused row while the view has the focus,
+// else as the list's selected row.
 void AccessibleCurrentRowChanged(TContentView& view);
 
 // What a row of this kind is, in words.

@@ -42,8 +42,18 @@ void TContentView::PageRefreshed() {
   ++page_;
   current_ = 0;
   settled_ = false;
+  highlight_ = {};
+  emit PageChanged();
   // Back sets the position after the refresh, so the current row is chosen once that is done.
   QMetaObject::invokeMethod(this, &TContentView::SettleCurrentRow, Qt::QueuedConnection);
+}
+
+void TContentView::SetHighlight(const TRowHighlight& highlight) {
+  if (highlight.Row == highlight_.Row && highlight.Start == highlight_.Start &&
+      highlight.Length == highlight_.Length)
+    return;
+  highlight_ = highlight;
+  update();
 }
 
 void TContentView::SettleCurrentRow() {

@@ -18,6 +18,7 @@
 #include "ui/app_identity.h"
 #include "ui/content_view.h"
 #include "ui/display_text.h"
+#include "ui/find_bar.h"
 #include "ui/main_panel.h"
 #include "ui/request_runner.h"
 #include "ui/resources.h"
@@ -47,6 +48,7 @@ TMain::TMain(TBrowserSettings settings, QWidget* parent)
   requests_ = new TRequestRunner(*this, plMain_->Contents(), plMain_->ScrollBar());
   CreateMenu();
   ConnectToolbar();
+  CreateShortcuts();
   MakeAccessible(*this);
   PlaceOnScreen();
 }
@@ -71,10 +73,14 @@ void TMain::CreateComponents() {
   plMain_ = new TMainPanel(browser_.Elements(), client);
   below->addWidget(plMain_, 1);
   rows->addLayout(below, 1);
+  // Hidden until asked for, and then taken from the content panel's height.
+  findBar_ = new TFindBar(plMain_->Contents(), client);
+  rows->addWidget(findBar_);
   setCentralWidget(client);
   connect(&plMain_->Contents(), &TContentView::MouseDown, this, &TMain::pbContentsMouseDown);
   connect(&plMain_->Contents(), &TContentView::FollowRow, this,
           [this](qint64 row) { Run([this, row] { browser_.FollowRow(row); }); });
+  plMain_->Contents().SetRowTip([this](int64_t row) { return RowTip(row); });
 
   sbMain_ = new QStatusBar(this);
   sbMain_->setObjectName("sbMain");

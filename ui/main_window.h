@@ -9,6 +9,7 @@
 #include "nav/window_seam.h"
 
 class QStatusBar;
+class TFindBar;
 class TMainPanel;
 class TRequestRunner;
 class TToolbar;
@@ -31,6 +32,7 @@ class TMain : public QMainWindow, public TWindowSeam {
   TBrowser& Browser() { return browser_; }
   // Runs the requests off the window's thread; its limits may be changed.
   TRequestRunner& RequestRunner() { return *requests_; }
+  TFindBar& FindBar() { return *findBar_; }
 
   // The window seam.
   std::string AddressText() const override;
@@ -57,6 +59,12 @@ class TMain : public QMainWindow, public TWindowSeam {
   void CreateComponents();
   void CreateMenu();
   void ConnectToolbar();
+  // Keyboard shortcuts, attached to the window: the menu items carry none.
+  void CreateShortcuts();
+  void FocusAddress();
+  void CopyRowText();
+  void CopyRowTarget();
+  QString RowTip(int64_t row) const;
   void PlaceOnScreen();
 
   // Where the save dialog opens: the folder of the last save in this run, at first the user's
@@ -77,6 +85,7 @@ class TMain : public QMainWindow, public TWindowSeam {
   QStatusBar* sbMain_ = nullptr;
   TRequestRunner* requests_ = nullptr;
   QString saveFolder_;
+  TFindBar* findBar_ = nullptr;
   bool started_ = false;
   // The start-up fetch runs once, on the first show.
   bool formShown_ = false;

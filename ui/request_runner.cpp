@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QWidget>
 #include <thread>
 
@@ -143,8 +144,12 @@ bool TRequestRunner::eventFilter(QObject* watched, QEvent* event) {
     cancel_ = true;
     return false;
   }
-  // Shortcuts go to actions, not widgets: none may fire now.
-  if (type == QEvent::Shortcut) return true;
+  // Shortcuts go to actions, not widgets: none may fire now. Esc may have been taken for a
+  // shortcut (the find bar's), and still stops.
+  if (type == QEvent::Shortcut) {
+    if (static_cast<QShortcutEvent*>(event)->key() == QKeySequence(Qt::Key_Escape)) Stop();
+    return true;
+  }
   if (!IsInput(type) || !InWindow(watched)) return false;
   if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) Stop();
   return true;

@@ -80,3 +80,8 @@ std::string_view ShowablePrefix(std::string_view text, const QFontMetrics& metri
   }
   return text.substr(0, cut);
 }
+
+std::string_view DrawableText(std::string_view text) {
+  int marks = 0;
+  return text.substr(0, AdvanceWithoutMarkFlood(text, 0, kMaxCharacters, marks));
+}

@@ -15,3 +15,8 @@ size_t Utf8Advance(std::string_view text, size_t from, size_t count);
 // it is shorter), ending on a character boundary. Never more than a few thousand characters, and
 // cut before the 31st combining mark in a row, however little width they take.
 std::string_view ShowablePrefix(std::string_view text, const QFontMetrics& metrics, int width);
+
+// The leading bytes of `text` that any width could show: the same bounds on characters and on
+// combining marks as ShowablePrefix, without measuring. What finding and copying take as a row's
+// drawn text.
+std::string_view DrawableText(std::string_view text);

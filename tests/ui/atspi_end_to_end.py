@@ -139,8 +139,8 @@ class Reader:
         self.context = glib.MainContext.default()
         self.heard = []
         pyatspi.Registry.registerEventListener(
-            self.on_event, "focus:", "object:state-changed:focused", "object:text-changed",
-            "object:children-changed")
+            self.on_event, "focus:", "object:state-changed:focused",
+            "object:state-changed:selected", "object:text-changed", "object:children-changed")
 
     def on_event(self, event):
         try:
@@ -149,7 +149,7 @@ class Reader:
             name = source.name
         except Exception:  # the object may be gone already
             return
-        if event.type.startswith("object:state-changed:focused") and not event.detail1:
+        if event.type.startswith("object:state-changed:") and not event.detail1:
             return
         if event.type.startswith("object:text-changed"):
             self.heard.append(f"{event.type}: {role} '{name}': '{event.any_data}'")
@@ -341,6 +341,21 @@ def run(browser):
             ("The hole was swept today.", "information")], f"text rows read {text_rows}")
         check(rows.queryComponent().grabFocus(), "the list refused the focus")
         reader.wait_for("the first line announced", lambda: reader.focused("Spring cleaning"))
+        for line in reader.heard:
+            print(f"heard: {line}")
+
+        # Find in page: the field keeps the focus, and the row found is told as the selected one.
+        reader.heard.clear()
+        session.key("ctrl+f")
+        reader.wait_for("the find field", lambda: reader.focused("Find in page"))
+        for letter in "SWEPT":
+            session.key(letter)
+        swept = "The hole was swept today."
+        reader.wait_for("the found row announced", lambda: any(
+            line.startswith("object:state-changed:selected") and f" '{swept}' " in line
+            for line in reader.heard))
+        check(rows.getChildAtIndex(row_index(rows, swept)).getState().contains(
+            pyatspi.STATE_SELECTED), "the found row does not say it is selected")
         for line in reader.heard:
             print(f"heard: {line}")
 

@@ -1,0 +1,58 @@
+#include "nav/row_target.h"
+
+#include "nav/address.h"
+#include "nav/text_helpers.h"
+#include "nav/web_link.h"
+
+namespace {
+
+std::string_view KindWord(TElementType type) {
+  switch (type) {
+    case etText:
+      return "text";
+    case etMenu:
+      return "menu";
+    case etBinary:
+      return "binary";
+    case etImage:
+      return "image";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+std::optional<TGopherTarget> GopherRowTarget(const TElement& row, std::string_view currentHost,
+                                             int32_t currentPort) {
+  if (KindWord(row.ElementType).empty() || row.Fields.size() < 2) return std::nullopt;
+  TGopherTarget target;
+  target.Selector = std::string(row.Fields[1]);
+  // An empty host field is used as it is.
+  target.Host = std::string(row.Fields.size() >= 3 ? row.Fields[2] : currentHost);
+  if (row.Fields.size() >= 4)
+    target.Port = StrToIntDef(row.Fields[3], kGopherDefaultPort);
+  else
+    target.Port = target.Host == currentHost ? currentPort : kGopherDefaultPort;
+  return target;
+}
+
+std::string GopherAddress(const TGopherTarget& target) {
+  // The selector is joined as it is: no "/" is added and no item type is put in front.
+  std::string address = "gopher://" + target.Host;
+  if (target.Port != kGopherDefaultPort) address.append(":").append(std::to_string(target.Port));
+  return address + target.Selector;
+}
+
+std::optional<TRowTarget> RowTarget(const TElement& row, std::string_view currentHost,
+                                    int32_t currentPort) {
+  if (row.ElementType == etHtml) {
+    if (row.Fields.size() < 2) return std::nullopt;
+    std::optional<std::string> web = WebLinkAddress(row.Fields[1]);
+    if (!web) return std::nullopt;
+    return TRowTarget{std::move(*web), {}};
+  }
+  std::optional<TGopherTarget> gopher = GopherRowTarget(row, currentHost, currentPort);
+  if (!gopher) return std::nullopt;
+  return TRowTarget{GopherAddress(*gopher), KindWord(row.ElementType)};
+}

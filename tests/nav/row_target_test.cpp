@@ -1,0 +1,86 @@
+// Where a row leads, as the tooltip and the copied address show it, and as a click goes.
+#include "nav/row_target.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "fake_window.h"
+#include "model/gopher_menu.h"
+#include "nav/browser.h"
+
+namespace {
+
+struct TTargetCase {
+  const char* Name;
+  std::string Line;  // one menu line
+  std::optional<std::string> Address;
+  std::string Kind;
+};
+
+// The current location is gopher://here.example:7070.
+const TTargetCase kTargetCases[] = {
+    {"menu on another host", "1Docs\t/docs\tother.example\t70", "gopher://other.example/docs",
+     "menu"},
+    {"text with its own port", "0Read me\t/readme.txt\tother.example\t7071",
+     "gopher://other.example:7071/readme.txt", "text"},
+    {"binary", "9Archive\t/a.tgz\tother.example\t70", "gopher://other.example/a.tgz", "binary"},
+    {"image", "IPicture\t/p.png\tother.example\t70", "gopher://other.example/p.png", "image"},
+    {"type 5 is a binary", "5Disk\t/d.zip\tother.example\t70", "gopher://other.example/d.zip",
+     "binary"},
+    // Missing fields come from the current location, as a click takes them.
+    {"selector only", "1Up\t/up", "gopher://here.example:7070/up", "menu"},
+    {"same host, no port", "1Here\t/h\there.example", "gopher://here.example:7070/h", "menu"},
+    {"other host, no port", "1There\t/t\tother.example", "gopher://other.example/t", "menu"},
+    {"port of letters", "1Odd\t/o\tother.example\tabc", "gopher://other.example/o", "menu"},
+    {"signed port", "1Odd\t/o\tother.example\t+71", "gopher://other.example:71/o", "menu"},
+    {"empty selector", "1Root\t\tother.example\t70", "gopher://other.example", "menu"},
+    {"selector without slash", "0Plain\tplain\tother.example\t70", "gopher://other.exampleplain",
+     "text"},
+    {"web link", "hSite\tURL:https://example.org/a?b\tother.example\t70", "https://example.org/a?b",
+     ""},
+    // Rows that a click does not follow lead nowhere.
+    {"web link to a file", "hBad\tURL:file:///etc/passwd\tother.example\t70", std::nullopt, ""},
+    {"info", "iJust text\t\terror.host\t1", std::nullopt, ""},
+    {"search", "7Find\t/find\tother.example\t70", std::nullopt, ""},
+    {"unknown type", "XOdd\t/x\tother.example\t70", std::nullopt, ""},
+    {"menu without a selector field", "1Lonely", std::nullopt, ""},
+};
+
+TEST(RowTarget, EachRowKind) {
+  for (const TTargetCase& c : kTargetCases) {
+    SCOPED_TRACE(c.Name);
+    const TElementList rows = ParseGopherCode(c.Line);
+    ASSERT_EQ(rows.size(), 1u);
+    const std::optional<TRowTarget> target = RowTarget(rows[0], "here.example", 7070);
+    ASSERT_EQ(target.has_value(), c.Address.has_value());
+    if (!target) continue;
+    EXPECT_EQ(target->Address, *c.Address);
+    EXPECT_EQ(target->Kind, c.Kind);
+  }
+}
+
+// The address shown for a row is the one the field shows once the row has been followed.
+TEST(RowTarget, IsWhatNavigationWritesBack) {
+  TFakeWindow window;
+  TBrowser browser(window, {"home.example", "fish.example"});
+  window.Transport = [](const std::string&, int32_t, std::string_view request,
+                        std::string& answer) {
+    answer =
+        request == "/start" ? "1Docs\t/docs\tother.example\t7071\r\n0Up\t/up" : "iSomewhere\r\n";
+    return TFetchResult{};
+  };
+  browser.GotoGopherURL(etMenu, "here.example", 7070, "/start", false);
+  ASSERT_EQ(browser.Elements().size(), 2u);
+  for (int64_t row : {1, 0}) {
+    const std::optional<TRowTarget> target =
+        RowTarget(browser.Elements()[row], browser.CurrentHost(), browser.CurrentPort());
+    ASSERT_TRUE(target);
+    browser.FollowRow(row);
+    EXPECT_EQ(window.Address, target->Address);
+    browser.GoBack();
+  }
+}
+
+}  // namespace

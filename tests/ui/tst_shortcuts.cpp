@@ -1,0 +1,257 @@
+// The window's keyboard shortcuts: each acts as its button or menu item, the menu items carry
+// none themselves, and none but Esc acts while a request runs.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "tests/ui/ui_harness.h"
+#include "ui/content_view.h"
+#include "ui/find_bar.h"
+#include "ui/main_panel.h"
+#include "ui/request_runner.h"
+
+namespace {
+
+const std::string kMenu = MenuLine('1', {"Docs", "/docs"}) + MenuLine('0', {"Read", "/read"});
+
+std::string SiteAddress(const TSite& site, const std::string& selector) {
+  return "gopher://127.0.0.1:" + std::to_string(site.Port()) + selector;
+}
+
+// A key as the user presses it: to whatever has the focus, through the window's shortcuts.
+void Press(TTestMain& window, const QKeySequence& keys) {
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keySequence(focus ? focus : &window, keys);
+}
+
+std::unique_ptr<TTestMain> ActiveWindow(TSite& site) {
+  auto window = OpenWindow(site);
+  if (!window) return nullptr;
+  // A request that nothing stops ends soon, as a failure.
+  TRequestLimits limits;
+  limits.ReadTimeout = std::chrono::seconds(3);
+  window->RequestRunner().SetLimits(limits);
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
+  return window;
+}
+
+}  // namespace
+
+class TstShortcuts : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void NavigationKeys_data();
+  void NavigationKeys();
+  void BackspaceInTheAddressFieldEdits();
+  void AddressKeysSelectTheWholeField_data();
+  void AddressKeysSelectTheWholeField();
+  void SaveAndQuit();
+  void FindOpensAndEscapeCloses();
+  void NothingButEscapeActsDuringARequest();
+  void EscapeStopsARequestWithTheFindBarOpen();
+};
+
+void TstShortcuts::NavigationKeys_data() {
+  QTest::addColumn<QKeySequence>("keys");
+  QTest::addColumn<QString>("wantSelector");
+  QTest::addColumn<int>("wantPort");  // 0: the site's own port
+  QTest::addColumn<int>("historyGrowth");
+  // From /docs, reached from the home menu; Back returns to the home server's root on port 70.
+  QTest::newRow("Alt+Left") << QKeySequence(Qt::ALT | Qt::Key_Left) << "" << 70 << -1;
+  QTest::newRow("Backspace") << QKeySequence(Qt::Key_Backspace) << "" << 70 << -1;
+  QTest::newRow("F5") << QKeySequence(Qt::Key_F5) << "/docs" << 0 << 0;
+  QTest::newRow("Ctrl+R") << QKeySequence(Qt::CTRL | Qt::Key_R) << "/docs" << 0 << 0;
+  QTest::newRow("Alt+Home") << QKeySequence(Qt::ALT | Qt::Key_Home) << "/" << 70 << 1;
+}
+
+void TstShortcuts::NavigationKeys() {
+  QFETCH(QKeySequence, keys);
+  QFETCH(QString, wantSelector);
+  QFETCH(int, wantPort);
+  QFETCH(int, historyGrowth);
+  TSite site;
+  site.Set("", kMenu);
+  site.Set("/", kMenu);
+  site.Set("/docs", kMenu);
+  auto window = ActiveWindow(site);
+  QVERIFY(window);
+  Visit(*window, site, "/docs");
+  QCOMPARE(window->Requests.size(), 2u);
+  // Backspace must find no text field with the focus: the page has it.
+  window->View().setFocus();
+  QVERIFY(window->View().hasFocus());
+  const size_t history = window->Browser().History().size();
+
+  Press(*window, keys);
+  QCOMPARE(window->Requests.size(), 3u);
+  QCOMPARE(QString::fromStdString(window->Requests[2].Request), wantSelector);
+  QCOMPARE(window->Requests[2].Port, wantPort ? wantPort : site.Port());
+  QCOMPARE(static_cast<int>(window->Browser().History().size()),
+           static_cast<int>(history) + historyGrowth);
+  QCOMPARE(window->StatusText(), QString("Request loaded successfully."));
+}
+
+void TstShortcuts::BackspaceInTheAddressFieldEdits() {
+  TSite site;
+  site.Set("", kMenu);
+  site.Set("/docs", kMenu);
+  auto window = ActiveWindow(site);
+  QVERIFY(window);
+  Visit(*window, site, "/docs");
+  QVERIFY(window->Address().hasFocus());
+  const QString address = window->Address().text();
+  Press(*window, QKeySequence(Qt::Key_Backspace));
+  QCOMPARE(window->Address().text(), address.chopped(1));
+  QCOMPARE(window->Requests.size(), 2u);
+  QCOMPARE(window->Browser().History().size(), 1u);
+}
+
+void TstShortcuts::AddressKeysSelectTheWholeField_data() {
+  QTest::addColumn<QKeySequence>("keys");
+  QTest::newRow("Ctrl+L") << QKeySequence(Qt::CTRL | Qt::Key_L);
+  QTest::newRow("F6") << QKeySequence(Qt::Key_F6);
+  QTest::newRow("Alt+D") << QKeySequence(Qt::ALT | Qt::Key_D);
+}
+
+void TstShortcuts::AddressKeysSelectTheWholeField() {
+  QFETCH(QKeySequence, keys);
+  TSite site;
+  site.Set("", kMenu);
+  auto window = ActiveWindow(site);
+  QVERIFY(window);
+  // From the page, and from the field itself with the caret at the end.
+  for (QWidget* from :
+       {static_cast<QWidget*>(&window->View()), static_cast<QWidget*>(&window->Address())}) {
+    from->setFocus();
+    window->Address().deselect();
+    Press(*window, keys);
+    QVERIFY(window->Address().hasFocus());
+    QCOMPARE(window->Address().selectedText(), QString("gopher://127.0.0.1"));
+  }
+  QCOMPARE(window->Requests.size(), 1u);
+}
+
+void TstShortcuts::SaveAndQuit() {
+  TDialogCloser dialogs;
+  TSite site;
+  site.Set("", kMenu);
+  auto window = ActiveWindow(site);
+  QVERIFY(window);
+  Press(*window, QKeySequence(Qt::CTRL | Qt::Key_S));
+  QTRY_COMPARE(dialogs.FileDialogs, 1);
+  QCOMPARE(dialogs.Suggested, QStringList{"export.txt"});
+  QVERIFY(window->isVisible());
+  // The offscreen platform hands the activation back to nobody when a dialog closes.
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  Press(*window, QKeySequence(Qt::CTRL | Qt::Key_Q));
+  QVERIFY(!window->isVisible());
+  QVERIFY(dialogs.Seen.empty());
+}
+
+void TstShortcuts::FindOpensAndEscapeCloses() {
+  TSite site;
+  site.Set("", kMenu);
+  auto window = ActiveWindow(site);
+  QVERIFY(window);
+  TFindBar& bar = window->FindBar();
+  const QRect panel = window->Panel().geometry();
+  QVERIFY(bar.isHidden());
+
+  Press(*window, QKeySequence(Qt::CTRL | Qt::Key_F));
+  QVERIFY(bar.isVisible());
+  QVERIFY(bar.Field().hasFocus());
+  QCOMPARE(bar.Field().accessibleName(), QString("Find in page"));
+  // The bar takes its height from the page, and gives it back when it closes.
+  QTRY_COMPARE(window->Panel().height(), panel.height() - TFindBar::kHeight);
+  QTest::keyClicks(&bar.Field(), "read");
+  QCOMPARE(bar.Field().text(), QString("read"));
+
+  Press(*window, QKeySequence(Qt::Key_Escape));
+  QVERIFY(bar.isHidden());
+  QVERIFY(window->View().hasFocus());
+  QTRY_COMPARE(window->Panel().geometry(), panel);
+  // Closed, the bar's own keys do nothing: "read" would be found in row 1.
+  const int64_t current = window->View().CurrentRow();
+  Press(*window, QKeySequence(Qt::Key_F3));
+  Press(*window, QKeySequence(Qt::SHIFT | Qt::Key_F3));
+  QCOMPARE(window->View().CurrentRow(), current);
+  QVERIFY(bar.isHidden());
+
+  // Opened again, its text is selected for typing over; Esc from the page closes it too.
+  Press(*window, QKeySequence(Qt::CTRL | Qt::Key_F));
+  QCOMPARE(bar.Field().selectedText(), QString("read"));
+  window->View().setFocus();
+  Press(*window, QKeySequence(Qt::Key_Escape));
+  QVERIFY(bar.isHidden());
+  QCOMPARE(window->Requests.size(), 1u);
+}
+
+void TstShortcuts::NothingButEscapeActsDuringARequest() {
+  TDialogCloser dialogs;
+  TSite site;
+  site.Set("", kMenu);
+  site.Set("/", kMenu);
+  site.Set("/docs", kMenu);
+  site.Set("/slow", TReply::Silent());
+  auto window = ActiveWindow(site);
+  QVERIFY(window);
+  Visit(*window, site, "/docs");
+  window->Address().setText(QString::fromStdString(SiteAddress(site, "/slow")));
+  const size_t requests = window->Requests.size();
+  const size_t history = window->Browser().History().size();
+
+  bool stillBusy = false;
+  bool findShown = true;
+  const bool waited = RunWhileRequesting(
+      *window, [&] { QTest::keyClick(&window->Address(), Qt::Key_Return); },
+      [&] {
+        window->View().setFocus();
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace),
+              QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R),
+              QKeySequence(Qt::ALT | Qt::Key_Home), QKeySequence(Qt::CTRL | Qt::Key_S),
+              QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_F),
+              QKeySequence(Qt::CTRL | Qt::Key_L)})
+          Press(*window, keys);
+        QTest::qWait(200);
+        stillBusy = window->RequestRunner().Busy();
+        findShown = window->FindBar().isVisible();
+        Press(*window, QKeySequence(Qt::Key_Escape));
+      });
+  QVERIFY(waited);
+  QVERIFY(stillBusy);
+  QVERIFY(!findShown);
+  QVERIFY(window->isVisible());
+  QCOMPARE(dialogs.FileDialogs, 0);
+  QVERIFY(dialogs.Seen.empty());
+  QVERIFY(!window->Address().hasSelectedText());
+  QCOMPARE(window->Requests.size(), requests + 1);
+  QCOMPARE(window->Browser().History().size(), history);
+  QCOMPARE(window->StatusText(), QString("Request stopped."));
+}
+
+void TstShortcuts::EscapeStopsARequestWithTheFindBarOpen() {
+  TDialogCloser dialogs;
+  TSite site;
+  site.Set("", kMenu);
+  site.Set("/slow", TReply::Silent());
+  auto window = ActiveWindow(site);
+  QVERIFY(window);
+  Press(*window, QKeySequence(Qt::CTRL | Qt::Key_F));
+  QVERIFY(window->FindBar().isVisible());
+  window->Address().setText(QString::fromStdString(SiteAddress(site, "/slow")));
+  const bool waited = RunWhileRequesting(
+      *window, [&] { QTest::keyClick(&window->Address(), Qt::Key_Return); },
+      [&] { Press(*window, QKeySequence(Qt::Key_Escape)); });
+  QVERIFY(waited);
+  QCOMPARE(window->StatusText(), QString("Request stopped."));
+  QVERIFY(dialogs.Seen.empty());
+  QVERIFY(window->FindBar().isVisible());
+}
+
+QTEST_MAIN(TstShortcuts)
+#include "tst_shortcuts.moc"

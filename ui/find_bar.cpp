@@ -1,0 +1,213 @@
+#include "ui/find_bar.h"
+
+#include <QBoxLayout>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "ui/content_view.h"
+#include "ui/fixed_font.h"
+
+namespace {
+
+constexpr int kFieldWidth = 320;
+// Rows looked at between two looks at the clock.
+constexpr int64_t kRowsPerStep = 8192;
+// The longest a step keeps the window from painting.
+constexpr int64_t kStepMs = 8;
+
+QToolButton* BarButton(QWidget* parent, const char* name, const QString& caption,
+                       const QString& hint) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(caption);
+  button->setToolTip(hint);
+  button->setAccessibleName(caption);
+  button->setAccessibleDescription(hint);
+  // The focus stays in the field.
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+}  // namespace
+
+TFindBar::TFindBar(TContentView& view, QWidget* parent) : QWidget(parent), view_(view) {
+  setObjectName("FindBar");
+  setFixedHeight(kHeight);
+  setLayoutDirection(Qt::LeftToRight);
+
+  field_ = new QLineEdit(this);
+  field_->setObjectName("FindField");
+  field_->setAccessibleName("Find in page");
+  field_->setPlaceholderText("Find in page");
+  field_->setFont(FixedFont("Fira Code", 16));
+  field_->setFixedWidth(kFieldWidth);
+  field_->installEventFilter(this);
+  previous_ = BarButton(this, "FindPrevious", "Previous", "Previous match (Shift+F3)");
+  previous_->setArrowType(Qt::UpArrow);
+  next_ = BarButton(this, "FindNext", "Next", "Next match (F3)");
+  next_->setArrowType(Qt::DownArrow);
+  count_ = new QLabel(this);
+  count_->setObjectName("FindCount");
+  count_->setTextFormat(Qt::PlainText);
+  close_ = BarButton(this, "FindClose", "Close", "Close the find bar (Esc)");
+
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(4, 2, 4, 2);
+  row->setSpacing(4);
+  row->addWidget(field_);
+  row->addWidget(previous_);
+  row->addWidget(next_);
+  row->addSpacing(4);
+  row->addWidget(count_);
+  row->addStretch(1);
+  row->addWidget(close_);
+
+  steps_.setInterval(0);
+  connect(&steps_, &QTimer::timeout, this, &TFindBar::Continue);
+  connect(field_, &QLineEdit::textChanged, this, &TFindBar::Restart);
+  connect(previous_, &QToolButton::clicked, this, &TFindBar::FindPrevious);
+  connect(next_, &QToolButton::clicked, this, &TFindBar::FindNext);
+  connect(close_, &QToolButton::clicked, this, &TFindBar::Close);
+  connect(&view_, &TContentView::PageChanged, this, &TFindBar::Forget);
+  hide();
+}
+
+void TFindBar::Open() {
+  show();
+  field_->setFocus(Qt::ShortcutFocusReason);
+  field_->selectAll();
+}
+
+void TFindBar::Close() {
+  if (isHidden()) return;
+  hide();
+  view_.SetHighlight({});
+  view_.setFocus(Qt::OtherFocusReason);
+}
+
+QString TFindBar::CountText() const {
+  return count_->text();
+}
+
+void TFindBar::FindNext() {
+  Step(+1);
+}
+
+void TFindBar::FindPrevious() {
+  Step(-1);
+}
+
+bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != field_) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        Step(key->modifiers() & Qt::ShiftModifier ? -1 : +1);
+        return true;
+      }
+      if (key->key() == Qt::Key_Escape) {
+        Close();
+        return true;
+      }
+      break;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      ShowHighlight();
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TFindBar::Restart() {
+  Forget();
+  if (field_->text().isEmpty()) return;
+  search_.emplace(view_.Rows(), field_->text(), view_.RowAt(0));
+  searchPage_ = view_.Page();
+  Continue();
+}
+
+void TFindBar::Continue() {
+  if (!search_ || searchPage_ != view_.Page()) {
+    Forget();
+    return;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  while (!search_->Step(kRowsPerStep) && clock.elapsed() < kStepMs) {
+  }
+  if (!shown_) {
+    if (std::optional<TFindMatch> first = search_->First()) {
+      shown_ = first;
+      view_.SetCurrentRow(first->Row);
+      ShowHighlight();
+    }
+  }
+  if (!search_->Done()) {
+    steps_.start();
+    return;
+  }
+  steps_.stop();
+  if (shown_) index_ = search_->FirstIndex();
+  UpdateCount();
+}
+
+bool TFindBar::FinishSearch() {
+  if (!search_ || searchPage_ != view_.Page()) return false;
+  while (!search_->Done()) Continue();
+  return true;
+}
+
+void TFindBar::Show(size_t index) {
+  index_ = index;
+  shown_ = search_->Matches()[index];
+  view_.SetCurrentRow(shown_->Row);
+  ShowHighlight();
+  UpdateCount();
+}
+
+void TFindBar::Step(int direction) {
+  if (field_->text().isEmpty()) return;
+  if (!FinishSearch()) {
+    // A new page, or no search yet: start from its top row.
+    Restart();
+    FinishSearch();
+    return;
+  }
+  const size_t count = search_->Matches().size();
+  if (count == 0) return;
+  const size_t at = index_.value_or(search_->FirstIndex());
+  Show((at + (direction < 0 ? count - 1 : 1)) % count);
+}
+
+void TFindBar::ShowHighlight() {
+  if (shown_ && field_->hasFocus())
+    view_.SetHighlight({shown_->Row, shown_->Start, shown_->Length});
+  else
+    view_.SetHighlight({});
+}
+
+void TFindBar::UpdateCount() {
+  if (!search_ || !search_->Done()) {
+    count_->clear();
+  } else if (search_->Matches().empty()) {
+    count_->setText("No matches");
+  } else {
+    count_->setText(QString("%1 of %2").arg(*index_ + 1).arg(search_->Matches().size()));
+  }
+}
+
+void TFindBar::Forget() {
+  steps_.stop();
+  search_.reset();
+  index_.reset();
+  shown_.reset();
+  view_.SetHighlight({});
+  count_->clear();
+}
