@@ -93,6 +93,24 @@ void BM_MenuMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A flood of empty lines: what each of its rows costs, page source included.
+void BM_EmptyLinesMemory(benchmark::State& state) {
+  const std::string flood(20000000, '\n');
+  size_t held = 0;
+  size_t rows = 0;
+  for (auto _ : state) {
+    TPageSource source;
+    source.AddText(std::string(flood));
+    TElementList list = ParseGopherCode(source.Text());
+    rows = list.size();
+    held = source.CapacityBytes() + list.CapacityBytes();
+    benchmark::DoNotOptimize(held);
+  }
+  state.counters["held_MB"] = static_cast<double>(held) / 1e6;
+  state.counters["bytes_per_row"] = static_cast<double>(held) / static_cast<double>(rows);
+}
+BENCHMARK(BM_EmptyLinesMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void BM_PageSource(benchmark::State& state) {
   const std::string& menu = Menu();
   for (auto _ : state) {
