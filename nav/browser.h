@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/elements.h"
 #include "model/memory_stream.h"
+#include "model/page.h"
 #include "model/page_source.h"
 #include "nav/history.h"
 #include "nav/window_seam.h"
@@ -26,7 +28,11 @@ inline constexpr std::string_view kStatusFailed = "Request failed!";
 inline constexpr std::string_view kStatusStopped = "Request stopped.";
 inline constexpr std::string_view kFailedCaption = "Failed to get data";
 inline constexpr std::string_view kFailedPrefix = "Failed to get data: ";
+inline constexpr std::string_view kTooLargeCaption = "Page too large";
 inline constexpr int kReturnKey = 13;
+
+// What the user reads when the page from host:port could not be built for lack of memory.
+std::string TooLargeMessage(const std::string& host, int32_t port);
 
 class TBrowser {
  public:
@@ -79,6 +85,10 @@ class TBrowser {
   std::string Retrieve(const std::string& host, int32_t port, std::string_view request);
   std::unique_ptr<TMemoryStream> RetrieveBinary(const std::string& host, int32_t port,
                                                 std::string_view request);
+  // Retrieve, with the page built from the answer where the request ran (off the window's
+  // thread); nothing after a failure (reported here) or an empty answer.
+  std::optional<TPage> RetrievePage(const std::string& host, int32_t port, std::string_view request,
+                                    TPageKind kind);
 
   // Row builders; each replaces Elements and ends with the page refresh.
   void ParseGopherCode(std::string_view menu);
@@ -88,10 +98,12 @@ class TBrowser {
 
  private:
   void RefreshPage();
+  // Swaps in rows built elsewhere and refreshes.
+  void ShowRows(TElementList&& rows);
   void ShowLocation(std::string_view protocol, int32_t defaultPort);
   void ReportFailure(const TFetchResult& result);
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer);
+                          std::string& answer, const TWindowSeam::TAfterAnswer& then = {});
 
   TWindowSeam& window_;
   TBrowserSettings settings_;

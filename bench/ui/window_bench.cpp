@@ -196,6 +196,8 @@ struct TClickTimes {
   std::vector<double> Lateness;
   // The part spent in the request: the transport and the site's own serving.
   std::vector<double> Request;
+  // The part spent building the page on the worker.
+  std::vector<double> Build;
 };
 
 // Times `runs` clicks on home row `row`, each from the home page.
@@ -212,7 +214,9 @@ TClickTimes TimeClicks(TTestMain& window, int row, int runs, size_t wantRows) {
     ClickRow(window, row);
     times.Total.push_back(Ms(clock.nsecsElapsed()));
     times.Lateness.push_back(probe.Stop());
-    times.Request.push_back(Ms(window.Requests.back().Nanoseconds));
+    const TRequestRecord& request = window.Requests.back();
+    times.Request.push_back(Ms(request.Nanoseconds - request.BuildNanoseconds));
+    times.Build.push_back(Ms(request.BuildNanoseconds));
     if (window.Browser().Elements().size() != wantRows) {
       std::fprintf(stderr, "row %d gave %zu rows\n", row, window.Browser().Elements().size());
       std::exit(1);
@@ -242,9 +246,11 @@ void Report(const char* what, const TClickTimes& times) {
   std::printf("%-34s worst %9.2f ms\n", "  timer lateness (10 ms timer)",
               *std::max_element(times.Lateness.begin(), times.Lateness.end()));
   Report("  of which the request", times.Request);
+  Report("  of which building (worker)", times.Build);
   std::vector<double> rest;
-  for (size_t i = 0; i < times.Total.size(); ++i) rest.push_back(times.Total[i] - times.Request[i]);
-  Report("  of which rows, refresh, paint", rest);
+  for (size_t i = 0; i < times.Total.size(); ++i)
+    rest.push_back(times.Total[i] - times.Request[i] - times.Build[i]);
+  Report("  of which swap, refresh, paint", rest);
 }
 
 }  // namespace

@@ -83,11 +83,15 @@ class TFakeWindow : public TWindowSeam {
   void RepaintView() override { Log.push_back("repaint"); }
   void OpenURL(const std::string& address) override { OpenedUrls.push_back(address); }
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer) override {
+                          std::string& answer, const TAfterAnswer& then) override {
     Requests.push_back({host, port, std::string(request)});
-    if (Transport) return Transport(host, port, request, answer);
+    if (Transport) {
+      TFetchResult result = Transport(host, port, request, answer);
+      if (result.Ok() && then) then(answer);
+      return result;
+    }
     auto mapped = PortMap.find(port);
     return TWindowSeam::RunRequest(host, mapped == PortMap.end() ? port : mapped->second, request,
-                                   answer);
+                                   answer, then);
   }
 };

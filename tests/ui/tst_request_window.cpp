@@ -135,6 +135,7 @@ class TstRequestWindow : public QObject {
  private slots:
   void PaintsAndShowsProgressWhileWaiting();
   void QuickRequestsShowNoProgress();
+  void PagesAreBuiltOnTheWorker();
   void StopEndsTheRequestQuietly_data();
   void StopEndsTheRequestQuietly();
   void StoppedDownloadOpensNoSaveDialog();
@@ -203,6 +204,36 @@ void TstRequestWindow::QuickRequestsShowNoProgress() {
   // The window takes commands again: the toolbar's Back works.
   QTest::mouseClick(window->findChild<QToolButton*>("sbBack"), Qt::LeftButton);
   QCOMPARE(window->Browser().Elements().size(), 3u);
+}
+
+void TstRequestWindow::PagesAreBuiltOnTheWorker() {
+  TDialogCloser dialogs;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  site.Set("/menu", MenuLine('0', {"Text", "/text", kHost, std::to_string(site.Port())}) +
+                        MenuLine('9', {"File", "/file.bin", kHost, std::to_string(site.Port())}) +
+                        ".\r\n");
+  site.Set("/text", "one\r\ntwo\tTAB\r\n.\r\n");
+  site.Set("/file.bin", "bytes");
+  Visit(*window, site, "/menu");
+  QCOMPARE(window->Browser().Elements().size(), 2u);
+  QVERIFY(window->Requests.back().Built);
+  QVERIFY(window->Requests.back().BuiltOffWindowThread);
+
+  window->Browser().FollowRow(0);
+  QCOMPARE(window->Browser().Elements().size(), 2u);
+  QCOMPARE(window->Browser().Elements()[1].Text, std::string_view("two        TAB"));
+  QCOMPARE(window->Requests.back().Request, std::string("/text"));
+  QVERIFY(window->Requests.back().BuiltOffWindowThread);
+
+  // A download builds no page; the page on show stays.
+  window->Browser().GoBack();
+  window->Browser().FollowRow(1);
+  QCOMPARE(window->Requests.back().Request, std::string("/file.bin"));
+  QVERIFY(!window->Requests.back().Built);
+  QCOMPARE(window->Browser().Elements()[0].Text, std::string_view("Text"));
+  QCOMPARE(dialogs.FileDialogs, 1);
 }
 
 void TstRequestWindow::StopEndsTheRequestQuietly_data() {
