@@ -7,17 +7,17 @@ TPage BuildPage(TPageKind kind, std::string&& answer) {
   TPage page;
   switch (kind) {
     case TPageKind::GopherMenu:
-      // The page source takes the answer's buffer and the rows are parsed from it, so a large
-      // menu is held once, not twice.
+      // The page source takes the answer's buffer and the rows view it, so a large menu is held
+      // once.
       page.Source.AddText(std::move(answer));
-      page.Rows = ParseGopherCode(page.Source.Text());
+      page.Rows = ParseGopherCode(page.Source.SharedText());
       break;
     case TPageKind::GopherText:
-      page.Rows = GopherTextRows(answer);
+      page.Rows = GopherTextRows(std::make_shared<const std::string>(std::move(answer)));
       break;
     case TPageKind::Spartan:
       page.Source.AddText(std::move(answer));
-      page.Rows = SpartanTextRows(page.Source.Text());
+      page.Rows = SpartanTextRows(page.Source.SharedText());
       break;
   }
   return page;
