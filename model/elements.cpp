@@ -105,5 +105,7 @@ void TElementList::Truncate(size_t count) {
 }
 
 size_t TElementList::CapacityBytes() const {
-  return own_.capacity() + rows_.capacity() * sizeof(TRow) + kinds_.capacity();
+  // A string's inline room is no memory of its own.
+  const size_t own = own_.capacity() > std::string().capacity() ? own_.capacity() : 0;
+  return own + rows_.capacity() * sizeof(TRow) + kinds_.capacity();
 }

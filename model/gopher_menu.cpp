@@ -27,7 +27,7 @@ TElementType ElementTypeOf(char typeCharacter) {
 TElementList ParseGopherCode(std::shared_ptr<const std::string> menu) {
   const std::string_view text = *menu;
   TElementList rows(std::move(menu), TFieldRule::Tabs);
-  rows.Reserve(CountLines(text));
+  rows.Reserve(CountLines(text), AlteredLineBytes(text));
   ForEachLine(text, [&](std::string_view line) {
     if (line.empty()) {
       rows.AddBlankRow();

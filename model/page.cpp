@@ -1,9 +1,55 @@
 #include "model/page.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "model/gopher_menu.h"
+#include "model/split.h"
 #include "model/text_page.h"
 
-TPage BuildPage(TPageKind kind, std::string&& answer) {
+namespace {
+
+// A row's record and kind, and a page source line's index entry.
+constexpr uint64_t kRowBytes = 9;
+constexpr uint64_t kSourceLineBytes = 4;
+
+uint64_t CountOf(std::string_view text, char c) {
+  return static_cast<uint64_t>(std::count(text.begin(), text.end(), c));
+}
+
+}  // namespace
+
+uint64_t DefaultPageBudget() {
+  constexpr uint64_t kMost = uint64_t{4} << 30;
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return kMost;
+  return std::min(kMost, static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 4);
+}
+
+uint64_t PageCost(TPageKind kind, std::string_view answer) {
+  const uint64_t lines = CountLines(answer);
+  const uint64_t altered = AlteredLineBytes(answer);
+  const uint64_t sourceLines = TPageSource::CountLines(answer);
+  switch (kind) {
+    case TPageKind::GopherMenu:
+      return lines * kRowBytes + altered + sourceLines * kSourceLineBytes;
+    case TPageKind::GopherText: {
+      const uint64_t tabs = CountOf(answer, '\t');
+      const uint64_t pieces = lines + answer.size() / WrapWidth;
+      return pieces * kRowBytes + (tabs ? answer.size() + 7 * tabs : altered);
+    }
+    case TPageKind::Spartan:
+      return (lines + answer.size() / WrapWidth + 1) * kRowBytes + altered +
+             sourceLines * kSourceLineBytes;
+  }
+  return 0;
+}
+
+TPage BuildPage(TPageKind kind, std::string&& answer, uint64_t budget) {
+  const uint64_t cost = PageCost(kind, answer);
+  if (cost > budget) throw TPageTooLarge(cost, budget);
   TPage page;
   switch (kind) {
     case TPageKind::GopherMenu:

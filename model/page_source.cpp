@@ -59,29 +59,46 @@ void TPageSource::AddText(std::string&& text) {
   IndexLines(0);
 }
 
-void TPageSource::IndexLines(size_t from) {
-  const char* data = bytes_->data();
-  const size_t end = bytes_->size();
-  // Most pages end lines with LF, so its count sizes the index well.
-  ReserveLarge(begins_, begins_.size() + CountLines(std::string_view(data + from, end - from)));
+namespace {
+
+// Calls `visit` with where each line of `text` begins, by AddText's rule.
+template <typename Visit>
+void ForEachLineStart(std::string_view text, Visit&& visit) {
+  const char* data = text.data();
+  const size_t end = text.size();
   // The next CR and LF are each searched once and remembered, so text with only one kind of
   // line end costs one pass.
   auto next = [&](char c, size_t pos) {
     const void* hit = std::memchr(data + pos, c, end - pos);
     return hit ? static_cast<size_t>(static_cast<const char*>(hit) - data) : end;
   };
-  size_t nextCr = from < end ? next('\r', from) : end;
-  size_t nextLf = from < end ? next('\n', from) : end;
-  size_t pos = from;
+  size_t nextCr = end > 0 ? next('\r', 0) : end;
+  size_t nextLf = end > 0 ? next('\n', 0) : end;
+  size_t pos = 0;
   while (pos < end) {
     if (nextCr < pos) nextCr = next('\r', pos);
     if (nextLf < pos) nextLf = next('\n', pos);
-    size_t lineEnd = nextCr < nextLf ? nextCr : nextLf;
-    begins_.push_back(static_cast<uint32_t>(pos));
-    pos = lineEnd;
+    visit(pos);
+    pos = nextCr < nextLf ? nextCr : nextLf;
     if (pos < end && data[pos] == '\r') ++pos;
     if (pos < end && data[pos] == '\n') ++pos;
   }
+}
+
+}  // namespace
+
+size_t TPageSource::CountLines(std::string_view text) {
+  size_t count = 0;
+  ForEachLineStart(text, [&](size_t) { ++count; });
+  return count;
+}
+
+void TPageSource::IndexLines(size_t from) {
+  const std::string_view added = std::string_view(*bytes_).substr(from);
+  // Counted first, so that the index is allocated once and exactly.
+  ReserveLarge(begins_, begins_.size() + CountLines(added));
+  ForEachLineStart(added,
+                   [&](size_t pos) { begins_.push_back(static_cast<uint32_t>(from + pos)); });
 }
 
 std::string TPageSource::SavedBytes() const {

@@ -31,6 +31,9 @@ class TPageSource {
   // Throws TFileError.
   void SaveToFile(const std::string& fileName) const;
 
+  // The number of lines that AddText makes of `text`.
+  static size_t CountLines(std::string_view text);
+
   size_t CapacityBytes() const {
     return (bytes_ ? bytes_->capacity() : 0) + begins_.capacity() * sizeof(uint32_t);
   }

@@ -21,6 +21,28 @@ size_t CountLines(std::string_view text) {
   return count;
 }
 
+size_t AlteredLineBytes(std::string_view text) {
+  size_t bytes = 0;
+  const char* data = text.data();
+  const char* end = data + text.size();
+  for (const char* p = data; p < end;) {
+    const void* cr = std::memchr(p, '\r', static_cast<size_t>(end - p));
+    if (!cr) break;
+    const char* at = static_cast<const char*>(cr);
+    const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at));
+    const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
+    if (at + 1 != lineEnd) {
+      // The whole line is copied, from its start.
+      const char* lineStart = at;
+      while (lineStart > data && lineStart[-1] != '\n') --lineStart;
+      bytes += static_cast<size_t>(lineEnd - lineStart);
+    }
+    p = lineEnd + (lf ? 1 : 0);
+    if (!lf) break;
+  }
+  return bytes;
+}
+
 std::vector<std::string> SplitFields(std::string_view line) {
   std::vector<std::string> fields;
   size_t start = 0;

@@ -126,7 +126,7 @@ TElementList GopherTextRows(std::shared_ptr<const std::string> bytes) {
   const std::string_view text = *bytes;
   TElementList rows(std::move(bytes), TFieldRule::Text);  // an info line's one field is its text
   const size_t tabs = CountTabs(text);
-  rows.Reserve(PieceEstimate(text), tabs ? text.size() + 7 * tabs : 0);
+  rows.Reserve(PieceEstimate(text), tabs ? text.size() + 7 * tabs : AlteredLineBytes(text));
   ForEachGopherPiece(text, [&](std::string_view piece) {
     if (piece.find('\t') == std::string_view::npos) {
       rows.AddRow(etInfo, piece);
@@ -146,7 +146,7 @@ TElementList GopherTextRows(std::string_view text) {
 TElementList SpartanTextRows(std::shared_ptr<const std::string> bytes) {
   const std::string_view answer = *bytes;
   TElementList rows(std::move(bytes), TFieldRule::None);
-  rows.Reserve(PieceEstimate(answer) + 1);
+  rows.Reserve(PieceEstimate(answer) + 1, AlteredLineBytes(answer));
   ForEachSpartanPiece(answer, [&](std::string_view piece) {
     if (piece.empty())
       rows.AddBlankRow();

@@ -19,6 +19,8 @@
 struct TBrowserSettings {
   std::string HomeHost;      // loaded at start-up and by Home, port 70
   std::string BookmarkHost;  // the Go menu's bookmark
+  // What building one page may take; 0: DefaultPageBudget().
+  uint64_t PageBudget = 0;
 };
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -31,8 +33,10 @@ inline constexpr std::string_view kFailedPrefix = "Failed to get data: ";
 inline constexpr std::string_view kTooLargeCaption = "Page too large";
 inline constexpr int kReturnKey = 13;
 
-// What the user reads when the page from host:port could not be built for lack of memory.
-std::string TooLargeMessage(const std::string& host, int32_t port);
+// What the user reads when the page from host:port was not built: it would cost `cost` bytes,
+// more than `budget`; with no figures, memory ran out while it was built.
+std::string TooLargeMessage(const std::string& host, int32_t port, uint64_t cost = 0,
+                            uint64_t budget = 0);
 
 class TBrowser {
  public:

@@ -3,9 +3,23 @@
 
 #include <exception>
 
-std::string TooLargeMessage(const std::string& host, int32_t port) {
-  return "The page from " + host + ":" + std::to_string(static_cast<uint16_t>(port)) +
-         " is too large to show: there is not enough memory to build it.";
+namespace {
+
+// Rounded up to the unit shown.
+std::string Size(uint64_t bytes) {
+  if (bytes >= (uint64_t{10} << 30)) return std::to_string((bytes + (1 << 30) - 1) >> 30) + " GiB";
+  if (bytes >= (uint64_t{10} << 20)) return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
+  return std::to_string((bytes + 1023) >> 10) + " KiB";
+}
+
+}  // namespace
+
+std::string TooLargeMessage(const std::string& host, int32_t port, uint64_t cost, uint64_t budget) {
+  std::string message = "The page from " + host + ":" +
+                        std::to_string(static_cast<uint16_t>(port)) + " is too large to show: ";
+  if (cost == 0) return message + "there is not enough memory to build it.";
+  return message + "its rows would need " + Size(cost) + ", more than the " + Size(budget) +
+         " a page may take.";
 }
 
 void TBrowser::ReportFailure(const TFetchResult& result) {
@@ -40,15 +54,18 @@ std::optional<TPage> TBrowser::RetrievePage(const std::string& host, int32_t por
                                             std::string_view request, TPageKind kind) {
   std::string answer;
   std::optional<TPage> page;
-  bool tooLarge = false;
+  std::optional<std::string> tooLarge;
+  const uint64_t budget = settings_.PageBudget ? settings_.PageBudget : DefaultPageBudget();
   TFetchResult result = RunRequest(host, port, request, answer, [&](std::string& bytes) {
     if (bytes.empty()) return;
     try {
-      page = BuildPage(kind, std::move(bytes));
+      page = BuildPage(kind, std::move(bytes), budget);
+    } catch (const TPageTooLarge& error) {
+      tooLarge = TooLargeMessage(host, port, error.Cost, error.Budget);
     } catch (const std::exception&) {
       // Memory ran out, or the page outgrew what rows can address: either way it is too large.
       page.reset();
-      tooLarge = true;
+      tooLarge = TooLargeMessage(host, port);
     }
   });
   if (!result.Ok()) {
@@ -57,7 +74,7 @@ std::optional<TPage> TBrowser::RetrievePage(const std::string& host, int32_t por
   }
   if (tooLarge) {
     window_.SetStatusText(std::string(kStatusFailed));
-    window_.MessageDlg(std::string(kTooLargeCaption), TooLargeMessage(host, port));
+    window_.MessageDlg(std::string(kTooLargeCaption), *tooLarge);
   }
   return page;
 }

@@ -67,9 +67,10 @@ struct TBench {
               {"/pub/file.zip", kBinary},
               {"dir\\pic.png", "GIF89a"}}};
   TFakeWindow Window;
-  TBrowser Browser{Window, {kLocal, kLocal}};
+  TBrowser Browser;
 
-  TBench() {
+  // `pageBudget`: what building one page may take (0: the default).
+  explicit TBench(uint64_t pageBudget = 0) : Browser(Window, {kLocal, kLocal, pageBudget}) {
     Window.PortMap[70] = Site.Port();
     Fix(Site.Port());
   }
@@ -353,6 +354,61 @@ TEST(GopherNavigation, FailedLoadsChangeNothingAndUndoTheHistoryPush) {
       EXPECT_TRUE(bench.Window.Log.empty());
       EXPECT_EQ(bench.Window.Status, "earlier text");
     }
+  }
+}
+
+TEST(GopherNavigation, PagesOverTheirBudgetFailInWordsAndChangeNothing) {
+  enum class TStep { GoMenu, FollowText, GoSpartan };
+  struct TCase {
+    const char* Name;
+    TStep Step;
+  };
+  std::string lines;
+  for (int i = 0; i < 400; ++i) lines += "iline\r\n";
+  // The home page costs about 100 bytes to build; each big page over 3,000.
+  constexpr uint64_t kBudget = 2000;
+  for (const TCase& c : {TCase{"menu", TStep::GoMenu}, TCase{"text", TStep::FollowText},
+                         TCase{"spartan", TStep::GoSpartan}}) {
+    SCOPED_TRACE(c.Name);
+    TBench bench(kBudget);
+    bench.Site.Set("/big", lines);
+    bench.Site.Set("/readme", lines);
+    bench.Site.Set(kLocal + " /big 0", "20 text/gemini\r\n" + lines);
+    bench.Browser.FormShow();
+    bench.Browser.FollowRow(bench.Row("Docs"));  // a page and a history entry to keep
+    ASSERT_EQ(bench.Browser.History().size(), 1u);
+    bench.Window.Position = 1;
+    const std::string p = std::to_string(bench.Site.Port());
+    switch (c.Step) {
+      case TStep::GoMenu:
+        bench.Window.Address = "gopher://" + kLocal + ":" + p + "/big";
+        break;
+      case TStep::FollowText:
+        break;
+      case TStep::GoSpartan:
+        bench.Window.Address = "spartan://" + kLocal + ":" + p + "/big";
+        break;
+    }
+    const TSnapshot before = TSnapshot::Of(bench);
+    bench.Window.Log.clear();
+    if (c.Step == TStep::FollowText) {
+      bench.Browser.GotoGopherURL(etText, kLocal, bench.Site.Port(), "/readme", true);
+    } else {
+      bench.Browser.sbGoClick();
+    }
+
+    EXPECT_EQ(bench.Window.Requests.size(), 3u);
+    EXPECT_TRUE(TSnapshot::Of(bench) == before);
+    ASSERT_EQ(bench.Window.Dialogs.size(), 1u);
+    EXPECT_EQ(bench.Window.Dialogs[0].Caption, "Page too large");
+    const std::string& message = bench.Window.Dialogs[0].Message;
+    const std::string start =
+        "The page from " + kLocal + ":" + p + " is too large to show: its rows would need ";
+    const std::string end = " KiB, more than the 2 KiB a page may take.";
+    EXPECT_EQ(message.substr(0, start.size()), start) << message;
+    EXPECT_TRUE(message.ends_with(end)) << message;
+    EXPECT_EQ(bench.Window.Log,
+              (std::vector<std::string>{"status Request failed!", "dialog Page too large"}));
   }
 }
 
