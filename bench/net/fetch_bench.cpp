@@ -28,6 +28,8 @@
 
 #include "net/transport.h"
 
+extern char** environ;
+
 namespace {
 
 constexpr size_t kAnswerSize = 100'000'000;
@@ -150,7 +152,6 @@ double TimeProcess(const std::vector<std::string>& args, long* peakKb) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
-  extern char** environ;
   const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
