@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "model/elements.h"
-#include "model/memory_stream.h"
 #include "model/page.h"
 #include "model/page_source.h"
+#include "model/spool_file.h"
 #include "nav/history.h"
 #include "nav/window_seam.h"
 
@@ -87,8 +87,9 @@ class TBrowser {
 
   // One request; a failure is reported here and gives the empty string / null.
   std::string Retrieve(const std::string& host, int32_t port, std::string_view request);
-  std::unique_ptr<TMemoryStream> RetrieveBinary(const std::string& host, int32_t port,
-                                                std::string_view request);
+  // The bytes go to a temporary file as they arrive.
+  std::unique_ptr<TSpoolFile> RetrieveBinary(const std::string& host, int32_t port,
+                                             std::string_view request);
   // Retrieve, with the page built from the answer where the request ran (off the window's
   // thread); nothing after a failure (reported here) or an empty answer.
   std::optional<TPage> RetrievePage(const std::string& host, int32_t port, std::string_view request,
@@ -107,7 +108,7 @@ class TBrowser {
   void ShowLocation(std::string_view protocol, int32_t defaultPort);
   void ReportFailure(const TFetchResult& result);
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer, const TWindowSeam::TAfterAnswer& then = {});
+                          std::string& answer, const TAnswerUse& use = {});
 
   TWindowSeam& window_;
   TBrowserSettings settings_;

@@ -53,7 +53,7 @@ void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
     case etBinary:
     case etImage: {
       // Downloads never touch the history, whatever the caller asked.
-      std::unique_ptr<TMemoryStream> stream = RetrieveBinary(host, port, selector);
+      std::unique_ptr<TSpoolFile> stream = RetrieveBinary(host, port, selector);
       if (!stream) return;
       FCurrentHost = std::move(host);
       FCurrentPort = port;

@@ -3,6 +3,8 @@
 
 #include <exception>
 
+#include "model/file_write.h"
+
 namespace {
 
 // Rounded up to the unit shown.
@@ -33,13 +35,13 @@ void TBrowser::ReportFailure(const TFetchResult& result) {
 }
 
 TFetchResult TBrowser::RunRequest(const std::string& host, int32_t port, std::string_view request,
-                                  std::string& answer, const TWindowSeam::TAfterAnswer& then) {
+                                  std::string& answer, const TAnswerUse& use) {
   struct TRequesting {
     bool& Flag;
     explicit TRequesting(bool& flag) : Flag(flag) { Flag = true; }
     ~TRequesting() { Flag = false; }
   } requesting(requesting_);
-  return window_.RunRequest(host, port, request, answer, then);
+  return window_.RunRequest(host, port, request, answer, use);
 }
 
 std::string TBrowser::Retrieve(const std::string& host, int32_t port, std::string_view request) {
@@ -56,7 +58,8 @@ std::optional<TPage> TBrowser::RetrievePage(const std::string& host, int32_t por
   std::optional<TPage> page;
   std::optional<std::string> tooLarge;
   const uint64_t budget = settings_.PageBudget ? settings_.PageBudget : DefaultPageBudget();
-  TFetchResult result = RunRequest(host, port, request, answer, [&](std::string& bytes) {
+  TAnswerUse use;
+  use.Then = [&](std::string& bytes) {
     if (bytes.empty()) return;
     try {
       page = BuildPage(kind, std::move(bytes), budget);
@@ -67,7 +70,8 @@ std::optional<TPage> TBrowser::RetrievePage(const std::string& host, int32_t por
       page.reset();
       tooLarge = TooLargeMessage(host, port);
     }
-  });
+  };
+  TFetchResult result = RunRequest(host, port, request, answer, use);
   if (!result.Ok()) {
     ReportFailure(result);
     return std::nullopt;
@@ -79,11 +83,20 @@ std::optional<TPage> TBrowser::RetrievePage(const std::string& host, int32_t por
   return page;
 }
 
-std::unique_ptr<TMemoryStream> TBrowser::RetrieveBinary(const std::string& host, int32_t port,
-                                                        std::string_view request) {
-  auto stream = std::make_unique<TMemoryStream>();
-  TFetchResult result = RunRequest(host, port, request, stream->Bytes());
-  if (result.Ok()) return stream;
+std::unique_ptr<TSpoolFile> TBrowser::RetrieveBinary(const std::string& host, int32_t port,
+                                                     std::string_view request) {
+  std::unique_ptr<TSpoolFile> file;
+  try {
+    file = std::make_unique<TSpoolFile>();
+  } catch (const TFileError& error) {
+    ReportFailure({TFetchStatus::Failed, error.what()});
+    return nullptr;
+  }
+  std::string answer;  // stays empty: the bytes go to the file
+  TAnswerUse use;
+  use.Spool = [spool = file.get()](std::string_view chunk) { spool->Write(chunk); };
+  TFetchResult result = RunRequest(host, port, request, answer, use);
+  if (result.Ok()) return file;
   ReportFailure(result);
   return nullptr;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,17 +37,15 @@ class TWindowSeam {
   // Hands an address to the system's web browser; whether it opened is not reported.
   virtual void OpenURL(const std::string& address) = 0;
 
-  // A step run where the request ran, once the whole answer is in and before RunRequest returns:
-  // how a page is built away from the window's thread. It catches its own errors.
-  using TAfterAnswer = std::function<void(std::string& answer)>;
-
-  // Runs one request to its end, then `then` (if any) when it succeeded. This default blocks the
-  // caller; the window runs both on a worker so that it can keep painting and offer Stop (a
-  // stopped request returns Cancelled).
+  // Runs one request to its end, spooling or then building as `use` says. This default blocks
+  // the caller; the window runs it all on a worker so that it can keep painting and offer Stop
+  // (a stopped request returns Cancelled).
   virtual TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                                  std::string& answer, const TAfterAnswer& then = {}) {
-    TFetchResult result = Fetch(host, port, request, answer);
-    if (result.Ok() && then) then(answer);
+                                  std::string& answer, const TAnswerUse& use = {}) {
+    TRequestOptions options;
+    options.Spool = use.Spool;
+    TFetchResult result = Fetch(host, port, request, answer, options);
+    if (result.Ok() && use.Then) use.Then(answer);
     return result;
   }
 };

@@ -54,6 +54,12 @@ TFetchResult Fetch(const std::string& host, int32_t port, std::string_view reque
       std::ptrdiff_t count = socket.Read(buffer.get(), kReceiveBufferSize);
       // A close and a receive error alike end the answer.
       if (count < 1) break;
+      if (options.Spool) {
+        options.Spool(std::string_view(buffer.get(), static_cast<size_t>(count)));
+        total += count;
+        if (options.Progress) options.Progress(total);
+        continue;
+      }
       if (total + count > options.MaxBytes) {
         throw TSocketError("Answer from " + socket.Peer() + " is larger than " +
                            std::to_string(options.MaxBytes) + " bytes.");

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -219,6 +220,44 @@ TEST(GopherNavigation, CancelledDownloadWritesNothingButShowsTheItem) {
   EXPECT_EQ(bench.Window.Status, "Request loaded successfully.");
   EXPECT_EQ(bench.Browser.CurrentType(), etBinary);
   EXPECT_EQ(RowTexts(bench.Browser.Elements()).front(), "Welcome");
+}
+
+TEST(GopherNavigation, DownloadsPassThroughATemporaryFileThatNeverStays) {
+  enum class TEnd { Saved, Cancelled, Refused, Stopped };
+  const std::string saved = TempPath("kept.zip");
+  // A temporary folder of the test's own, made the system's, to see what is left in it.
+  std::string pattern = testing::TempDir() + "tolvane_spool_XXXXXX";
+  const std::string folder = ::mkdtemp(pattern.data());
+  ASSERT_EQ(::setenv("TMPDIR", folder.c_str(), 1), 0);
+  auto leftInFolder = [&] {
+    return std::distance(std::filesystem::directory_iterator(folder), {});
+  };
+  for (TEnd end : {TEnd::Saved, TEnd::Cancelled, TEnd::Refused, TEnd::Stopped}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    TBench bench;
+    if (end == TEnd::Refused) bench.Fix(RefusedLoopbackPort());  // the rows lead to a closed port
+    bench.Browser.FormShow();
+    bench.Window.SaveAnswer.reset();
+    if (end == TEnd::Saved) bench.Window.SaveAnswer = saved;
+    if (end == TEnd::Stopped) {
+      bench.Window.Transport = [](const std::string&, int32_t, std::string_view,
+                                  std::string& answer) {
+        answer = "what came before the stop";
+        return TFetchResult{TFetchStatus::Cancelled, "stopped"};
+      };
+    }
+
+    bench.Browser.FollowRow(bench.Row("Archive"));
+
+    EXPECT_EQ(leftInFolder(), 0);
+    EXPECT_EQ(bench.Window.SaveSuggestions.size(), end == TEnd::Saved || end == TEnd::Cancelled);
+    if (end == TEnd::Saved) {
+      EXPECT_EQ(ReadFile(saved), kBinary);
+    }
+  }
+  ::unsetenv("TMPDIR");
+  std::filesystem::remove_all(folder);
+  std::remove(saved.c_str());
 }
 
 TEST(GopherNavigation, EmptyDownloadIsNoFailureAndGivesAnEmptyFile) {

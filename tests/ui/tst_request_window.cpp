@@ -422,7 +422,9 @@ void TstRequestWindow::OversizedAnswerFails_data() {
   QTest::newRow("a menu one byte over") << 1001 << false << true;
   QTest::newRow("a menu of several reads") << 300000 << false << true;
   QTest::newRow("a download at the limit") << 1000 << true << false;
-  QTest::newRow("a download one byte over") << 1001 << true << true;
+  // Downloads go to disk as they arrive: the limit is not theirs.
+  QTest::newRow("a download one byte over") << 1001 << true << false;
+  QTest::newRow("a download of several reads") << 300000 << true << false;
 }
 
 void TstRequestWindow::OversizedAnswerFails() {

@@ -18,7 +18,7 @@
 #include "ui/row_scroll_bar.h"
 
 TFetchResult TTestMain::RunRequest(const std::string& host, int32_t port, std::string_view request,
-                                   std::string& answer, const TAfterAnswer& then) {
+                                   std::string& answer, const TAnswerUse& use) {
   Requests.push_back(
       {host, port, std::string(request), windowHandle() && windowHandle()->isExposed()});
   auto mapped = PortMap.find(port);
@@ -27,13 +27,13 @@ TFetchResult TTestMain::RunRequest(const std::string& host, int32_t port, std::s
   // Written by the worker before the request ends; read here only after.
   bool built = false, offThread = false;
   int64_t buildNanoseconds = 0;
-  TAfterAnswer recorded;
-  if (then) {
-    recorded = [&](std::string& bytes) {
+  TAnswerUse recorded = use;
+  if (use.Then) {
+    recorded.Then = [&](std::string& bytes) {
       built = true;
       offThread = std::this_thread::get_id() != windowThread;
       const auto buildStart = std::chrono::steady_clock::now();
-      then(bytes);
+      use.Then(bytes);
       buildNanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
                              std::chrono::steady_clock::now() - buildStart)
                              .count();

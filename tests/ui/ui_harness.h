@@ -47,7 +47,7 @@ class TTestMain : public TMain {
   using TMain::TMain;
 
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer, const TAfterAnswer& then) override;
+                          std::string& answer, const TAnswerUse& use) override;
   // Recorded, then handed on as usual (a TUrlRecorder keeps it off the system's browser).
   void OpenURL(const std::string& address) override;
 
