@@ -29,9 +29,12 @@ uint64_t DefaultPageBudget() {
 }
 
 uint64_t PageCost(TPageKind kind, std::string_view answer) {
-  const uint64_t lines = CountLines(answer);
-  const uint64_t altered = AlteredLineBytes(answer);
-  const uint64_t sourceLines = TPageSource::CountLines(answer);
+  // Plain counts, which the compiler vectorizes: a flood of line ends costs no more than text.
+  const uint64_t lines = CountOf(answer, '\n') + 1;
+  const uint64_t crs = CountOf(answer, '\r');
+  const uint64_t altered = crs ? AlteredLineBytes(answer) : 0;
+  // Each CR and each LF ends at most one page source line.
+  const uint64_t sourceLines = lines + crs;
   switch (kind) {
     case TPageKind::GopherMenu:
       return lines * kRowBytes + altered + sourceLines * kSourceLineBytes;

@@ -1,5 +1,6 @@
 #include "model/split.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -12,13 +13,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 size_t CountLines(std::string_view text) {
-  size_t count = 1;
-  for (const char *p = text.data(), *end = p + text.size(); p < end; ++count) {
-    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
-    if (!lf) break;
-    p = static_cast<const char*>(lf) + 1;
-  }
-  return count;
+  // A plain count, which the compiler vectorizes: short lines cost no call each.
+  return 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 size_t AlteredLineBytes(std::string_view text) {
