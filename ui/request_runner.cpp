@@ -91,8 +91,10 @@ TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::str
     progressShown_ = false;
     QApplication::restoreOverrideCursor();
   }
-  // Stopped, the request ends quietly, even if a time limit ran out at the same moment.
-  if (cancel_ && !result.Ok()) result = {TFetchStatus::Cancelled, "Request stopped."};
+  // Stopped, the request ends quietly, even if a time limit ran out at the same moment. A stop
+  // while the page was being built comes too late for the transport but still counts: the page
+  // is dropped as it was built, and the one on show stays.
+  if (cancel_ && (!result.Ok() || use.Then)) result = {TFetchStatus::Cancelled, "Request stopped."};
   return result;
 }
 

@@ -136,6 +136,7 @@ class TstRequestWindow : public QObject {
   void PaintsAndShowsProgressWhileWaiting();
   void QuickRequestsShowNoProgress();
   void PagesAreBuiltOnTheWorker();
+  void StopWhileThePageIsBuiltKeepsThePageOnShow();
   void StopEndsTheRequestQuietly_data();
   void StopEndsTheRequestQuietly();
   void StoppedDownloadOpensNoSaveDialog();
@@ -234,6 +235,29 @@ void TstRequestWindow::PagesAreBuiltOnTheWorker() {
   QVERIFY(!window->Requests.back().Built);
   QCOMPARE(window->Browser().Elements()[0].Text, std::string_view("Text"));
   QCOMPARE(dialogs.FileDialogs, 1);
+}
+
+void TstRequestWindow::StopWhileThePageIsBuiltKeepsThePageOnShow() {
+  TDialogCloser dialogs;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  site.Set("/other", NumberedMenu(5));
+  const TPageState before = StateOf(*window);
+  // The whole answer is in; Stop comes as its page is being built.
+  window->BeforeBuild = [&] { window->RequestRunner().Stop(); };
+  Visit(*window, site, "/other");
+  window->BeforeBuild = nullptr;
+
+  QVERIFY(window->Requests.back().Built);
+  TPageState after = StateOf(*window);
+  after.Address = before.Address;  // Visit typed the address; the field keeps it
+  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+  QCOMPARE(window->StatusText(), QString("Request stopped."));
+  QVERIFY(dialogs.Seen.empty());
+  // The next load is not stopped.
+  Visit(*window, site, "/other");
+  QCOMPARE(window->Browser().Elements().size(), 5u);
 }
 
 void TstRequestWindow::StopEndsTheRequestQuietly_data() {

@@ -32,6 +32,7 @@ TFetchResult TTestMain::RunRequest(const std::string& host, int32_t port, std::s
     recorded.Then = [&](std::string& bytes) {
       built = true;
       offThread = std::this_thread::get_id() != windowThread;
+      if (BeforeBuild) BeforeBuild();
       const auto buildStart = std::chrono::steady_clock::now();
       use.Then(bytes);
       buildNanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -53,6 +53,8 @@ class TTestMain : public TMain {
 
   std::map<int32_t, uint16_t> PortMap;
   std::vector<TRequestRecord> Requests;
+  // Called on the worker just before a page is built from the answer.
+  std::function<void()> BeforeBuild;
   std::vector<std::string> OpenedUrls;
 
   TContentView& View();
