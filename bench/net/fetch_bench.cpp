@@ -141,9 +141,12 @@ double TimeFirstTouch() {
   return elapsed.count();
 }
 
-// Wall seconds of one process run with its output to /dev/null, and its peak resident kB; a
-// negative time if it failed.
-double TimeProcess(const std::vector<std::string>& args, long* peakKb) {
+// Wall seconds of one process run with its output to /dev/null, and (through /usr/bin/time,
+// which forks it from a small process of its own) its peak resident kB; a negative time if it
+// failed. Spawned straight from this large process, the child's peak would count this one's.
+double TimeProcess(std::vector<std::string> args, long* peakKb) {
+  const std::string peakFile = "/tmp/bench_fetch_peak_" + std::to_string(getpid());
+  if (peakKb) args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile});
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -160,7 +163,13 @@ double TimeProcess(const std::vector<std::string>& args, long* peakKb) {
   if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return -1;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  if (peakKb) *peakKb = usage.ru_maxrss;
+  (void)usage;
+  if (peakKb) {
+    std::FILE* file = std::fopen(peakFile.c_str(), "r");
+    if (!file || std::fscanf(file, "%ld", peakKb) != 1) *peakKb = -1;
+    if (file) std::fclose(file);
+    std::remove(peakFile.c_str());
+  }
   return elapsed.count();
 }
 
@@ -223,8 +232,9 @@ int main(int argc, char** argv) {
     std::vector<double> probeWall, curlWall;
     long peakKb = 0, worstPeakKb = 0;
     for (int round = 0; round < rounds; ++round) {
-      const double p = TimeProcess(probe, &peakKb);
+      const double p = TimeProcess(probe, nullptr);
       const double c = TimeProcess(curl, nullptr);
+      if (TimeProcess(probe, &peakKb) < 0) return 1;
       if (p < 0 || c < 0) {
         std::fprintf(stderr, "a process failed\n");
         return 1;
@@ -239,8 +249,8 @@ int main(int argc, char** argv) {
                 Median(curlWall), *std::min_element(curlWall.begin(), curlWall.end()));
     std::printf("ratio probe/curl wall time:       median %.2f\n",
                 Median(probeWall) / Median(curlWall));
-    std::printf("tolvane-probe peak resident:      %ld kB (answer %zu kB)\n", worstPeakKb,
-                kAnswerSize / 1024);
+    std::printf("tolvane-probe peak resident:      %ld kB (answer %zu kB; -1: no /usr/bin/time)\n",
+                worstPeakKb, kAnswerSize / 1024);
   }
   return 0;
 }
