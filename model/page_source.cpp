@@ -88,9 +88,11 @@ void ForEachLineStart(std::string_view text, Visit&& visit) {
 }  // namespace
 
 size_t TPageSource::CountLines(std::string_view text) {
-  size_t count = 0;
-  ForEachLineStart(text, [&](size_t) { ++count; });
-  return count;
+  if (text.empty()) return 0;
+  // Every CR, LF or CR LF ends a line, and so does the end of a text that ends with neither.
+  const size_t ends = CountByte(text, '\r') + CountByte(text, '\n') - CountCrLf(text);
+  const char last = text.back();
+  return ends + (last != '\r' && last != '\n' ? 1 : 0);
 }
 
 void TPageSource::IndexLines(size_t from) {

@@ -17,7 +17,21 @@ size_t CountLines(std::string_view text) {
   return 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+size_t CountByte(std::string_view text, char c) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), c));
+}
+
+size_t CountCrLf(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 1; i < text.size(); ++i) count += (text[i - 1] == '\r') & (text[i] == '\n');
+  return count;
+}
+
 size_t AlteredLineBytes(std::string_view text) {
+  // Mostly there is no CR, or each one stands just before an LF or at the very end: no copies,
+  // which counting shows without a call per line.
+  const size_t crs = CountByte(text, '\r');
+  if (crs == 0 || crs == CountCrLf(text) + (text.back() == '\r' ? 1 : 0)) return 0;
   size_t bytes = 0;
   const char* data = text.data();
   const char* end = data + text.size();

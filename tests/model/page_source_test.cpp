@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "model/file_write.h"
@@ -74,6 +75,16 @@ TEST(PageSource, AddTextCutsAtCrLfLfOrCrAndSavesOneLfPerLine) {
     EXPECT_THAT(Lines(copied), ElementsAreArray(c.lines));
     EXPECT_THAT(Lines(adopted), ElementsAreArray(c.lines));
     EXPECT_EQ(copied.SavedBytes(), c.saved);
+    EXPECT_EQ(TPageSource::CountLines(c.text), c.lines.size());
+  }
+  // The count, made from byte counts, agrees with the lines cut on any mix of line ends.
+  std::mt19937 random(3);
+  for (int i = 0; i < 2000; ++i) {
+    std::string text(random() % 12, 'x');
+    for (char& c : text) c = "\r\nab"[random() % 4];
+    TPageSource source;
+    source.AddText(text);
+    EXPECT_EQ(TPageSource::CountLines(text), source.size()) << testing::PrintToString(text);
   }
 }
 
