@@ -2,6 +2,7 @@
 // memory that a loaded menu holds.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -62,11 +63,21 @@ const std::string& Document() {
   static const std::string doc = MakeDocument(100 << 20);
   return doc;
 }
+// Shared as a page holds them, so that the rows view them instead of copying.
+std::shared_ptr<const std::string> SharedMenu() {
+  static const auto menu = std::make_shared<const std::string>(Menu());
+  return menu;
+}
+std::shared_ptr<const std::string> SharedDocument() {
+  static const auto doc = std::make_shared<const std::string>(Document());
+  return doc;
+}
 
 void BM_ParseMenu(benchmark::State& state) {
   const std::string& menu = Menu();
+  const auto shared = SharedMenu();
   for (auto _ : state) {
-    TElementList rows = ParseGopherCode(menu);
+    TElementList rows = ParseGopherCode(shared);
     benchmark::DoNotOptimize(rows.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * menu.size()));
@@ -81,7 +92,7 @@ void BM_MenuMemory(benchmark::State& state) {
   for (auto _ : state) {
     TPageSource source;
     source.AddText(std::string(menu));
-    TElementList rows = ParseGopherCode(source.Text());
+    TElementList rows = ParseGopherCode(source.SharedText());
     rowBytes = rows.CapacityBytes();
     held = source.CapacityBytes() + rowBytes;
     benchmark::DoNotOptimize(held);
@@ -92,6 +103,24 @@ void BM_MenuMemory(benchmark::State& state) {
   state.counters["bytes_per_answer_byte"] = static_cast<double>(held) / menu.size();
 }
 BENCHMARK(BM_MenuMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A flood of empty lines: what each of its rows costs, page source included.
+void BM_EmptyLinesMemory(benchmark::State& state) {
+  const std::string flood(20000000, '\n');
+  size_t held = 0;
+  size_t rows = 0;
+  for (auto _ : state) {
+    TPageSource source;
+    source.AddText(std::string(flood));
+    TElementList list = ParseGopherCode(source.SharedText());
+    rows = list.size();
+    held = source.CapacityBytes() + list.CapacityBytes();
+    benchmark::DoNotOptimize(held);
+  }
+  state.counters["held_MB"] = static_cast<double>(held) / 1e6;
+  state.counters["bytes_per_row"] = static_cast<double>(held) / static_cast<double>(rows);
+}
+BENCHMARK(BM_EmptyLinesMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PageSource(benchmark::State& state) {
   const std::string& menu = Menu();
@@ -106,8 +135,9 @@ BENCHMARK(BM_PageSource)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_GopherTextPage(benchmark::State& state) {
   const std::string& doc = Document();
+  const auto shared = SharedDocument();
   for (auto _ : state) {
-    TElementList rows = GopherTextRows(doc);
+    TElementList rows = GopherTextRows(shared);
     benchmark::DoNotOptimize(rows.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
@@ -116,8 +146,9 @@ BENCHMARK(BM_GopherTextPage)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_SpartanPage(benchmark::State& state) {
   const std::string& doc = Document();
+  const auto shared = SharedDocument();
   for (auto _ : state) {
-    TElementList rows = SpartanTextRows(doc);
+    TElementList rows = SpartanTextRows(shared);
     benchmark::DoNotOptimize(rows.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));

@@ -1,42 +1,111 @@
 #include "model/elements.h"
 
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
 #include "model/huge_pages.h"
 
+namespace {
+
+constexpr uint64_t kMaxOffset = std::numeric_limits<uint32_t>::max();
+
+size_t CountTabs(std::string_view line) {
+  size_t count = 0;
+  for (const char c : line) count += c == '\t';
+  return count;
+}
+
+}  // namespace
+
+size_t TFieldList::size() const {
+  switch (rule_) {
+    case TFieldRule::Tabs:
+      return CountTabs(line_) + 1;
+    case TFieldRule::Text:
+      return 1;
+    case TFieldRule::None:
+      break;
+  }
+  return 0;
+}
+
+std::string_view TFieldList::operator[](size_t i) const {
+  if (rule_ != TFieldRule::Tabs) return line_;
+  std::string_view rest = line_;
+  for (; i > 0; --i) rest.remove_prefix(rest.find('\t') + 1);
+  return rest.substr(0, rest.find('\t'));
+}
+
+TElementList::TElementList(std::shared_ptr<const std::string> bytes, TFieldRule rule)
+    : bytes_(std::move(bytes)), rule_(rule) {
+  if (bytes_ && bytes_->size() > kMaxOffset) throw std::length_error("page text too long");
+}
+
+std::string_view TElementList::Line(size_t i) const {
+  const TRow row = rows_[i];
+  const size_t viewed = bytes_ ? bytes_->size() : 0;
+  if (row.Offset < viewed) return {bytes_->data() + row.Offset, row.Length};
+  return {own_.data() + (row.Offset - viewed), row.Length};
+}
+
 TElement TElementList::operator[](size_t i) const {
-  const TRow& row = rows_[i];
   TElement element;
-  element.ElementType = row.Type;
-  element.Top = row.Blank ? BlankRowTop : static_cast<int64_t>(i) * RowHeight;
-  element.Text = {bytes_.data() + row.Text.Offset, static_cast<size_t>(row.Text.Length)};
-  if (row.FieldCount > 0)
-    element.Fields = TFieldList(bytes_.data(), fields_.data() + row.FirstField, row.FieldCount);
+  const uint8_t kind = kinds_[i];
+  element.ElementType = static_cast<TElementType>(kind & ~kBlank);
+  if (kind & kBlank) return element;
+  element.Top = static_cast<int64_t>(i) * RowHeight;
+  const std::string_view line = Line(i);
+  element.Fields = TFieldList(line, rule_);
+  element.Text = rule_ == TFieldRule::Tabs ? line.substr(0, line.find('\t')) : line;
   return element;
 }
 
-void TElementList::Reserve(size_t rows, size_t bytes, size_t fields) {
+void TElementList::Reserve(size_t rows, size_t ownBytes) {
   ReserveLarge(rows_, rows);
-  ReserveLarge(bytes_, bytes);
-  ReserveLarge(fields_, fields);
+  ReserveLarge(kinds_, rows);
+  if (ownBytes > 0) ReserveLarge(own_, ownBytes);
+}
+
+void TElementList::Add(TElementType type, uint64_t offset, size_t length) {
+  if (offset + length > kMaxOffset) throw std::length_error("page text too long");
+  rows_.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
+  kinds_.push_back(static_cast<uint8_t>(type));
 }
 
 void TElementList::AddBlankRow() {
-  rows_.push_back({etInfo, true, {}, 0, 0});
+  rows_.push_back({0, 0});
+  kinds_.push_back(static_cast<uint8_t>(etInfo) | kBlank);
 }
 
-TSpan TElementList::AddBytes(std::string_view bytes) {
-  TSpan span{bytes_.size(), bytes.size()};
-  bytes_.append(bytes);
-  return span;
+void TElementList::AddRow(TElementType type, std::string_view line) {
+  const size_t viewed = bytes_ ? bytes_->size() : 0;
+  const char* data = viewed ? bytes_->data() : nullptr;
+  // Compared as addresses: the line either lies in the viewed bytes or is a scratch copy.
+  const auto at = reinterpret_cast<uintptr_t>(line.data());
+  const auto begin = reinterpret_cast<uintptr_t>(data);
+  if (data && at >= begin && at + line.size() <= begin + viewed) {
+    Add(type, at - begin, line.size());
+    return;
+  }
+  const size_t ownAt = own_.size();
+  own_.append(line);
+  AddOwnRow(type, ownAt);
 }
 
-void TElementList::AddRow(TElementType type, TSpan text, size_t firstField) {
-  rows_.push_back({type, false, text, firstField, fields_.size() - firstField});
+void TElementList::AddOwnRow(TElementType type, size_t at) {
+  const size_t viewed = bytes_ ? bytes_->size() : 0;
+  Add(type, viewed + at, own_.size() - at);
 }
 
 void TElementList::Truncate(size_t count) {
-  if (count < rows_.size()) rows_.resize(count);
+  if (count >= kinds_.size()) return;
+  rows_.resize(count);
+  kinds_.resize(count);
 }
 
 size_t TElementList::CapacityBytes() const {
-  return bytes_.capacity() + rows_.capacity() * sizeof(TRow) + fields_.capacity() * sizeof(TSpan);
+  // A string's inline room is no memory of its own.
+  const size_t own = own_.capacity() > std::string().capacity() ? own_.capacity() : 0;
+  return own + rows_.capacity() * sizeof(TRow) + kinds_.capacity();
 }

@@ -1,9 +1,11 @@
-// The rows of a page. A page of a million rows must stay small and quick to build, so the list
-// keeps every row's bytes in one buffer and hands out light views of its rows.
+// The rows of a page. A page of a million rows must stay small and quick to build, so a row is a
+// small record whose text is a view into the answer's own bytes wherever it can be; only lines
+// that had to be altered (a CR dropped from the middle, TABs expanded) are copied.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,29 +26,26 @@ constexpr int RowHeight = 24;
 // Top of a row made from an empty line: above the view, so its own band stays blank.
 constexpr int64_t BlankRowTop = -32;
 
-// A stretch of a buffer, kept as offsets so that the buffer may grow while rows are added.
-struct TSpan {
-  uint64_t Offset = 0;
-  uint64_t Length = 0;
+// How a list's rows get their fields from the line each one keeps.
+enum class TFieldRule : uint8_t {
+  Tabs,  // a menu line after its type character: TAB-separated, the first field is the text
+  Text,  // one field, the text itself
+  None,  // no fields
 };
 
-// The fields of one row, viewed in the list that owns them.
+// The fields of one row, cut from its line when asked for.
 class TFieldList {
  public:
   TFieldList() = default;
-  TFieldList(const char* bytes, const TSpan* spans, size_t count)
-      : bytes_(bytes), spans_(spans), count_(count) {}
+  TFieldList(std::string_view line, TFieldRule rule) : line_(line), rule_(rule) {}
 
-  size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  std::string_view operator[](size_t i) const {
-    return {bytes_ + spans_[i].Offset, static_cast<size_t>(spans_[i].Length)};
-  }
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  std::string_view operator[](size_t i) const;
 
  private:
-  const char* bytes_ = nullptr;
-  const TSpan* spans_ = nullptr;
-  size_t count_ = 0;
+  std::string_view line_;
+  TFieldRule rule_ = TFieldRule::None;
 };
 
 // One row, as a view into its list; valid while the list lives unchanged.
@@ -58,42 +57,49 @@ struct TElement {
   int64_t Top = BlankRowTop;
 };
 
-// The rows of one page. Built once by a parser, then only read.
+// The rows of one page. Built once by a parser, then only read. Copies share the viewed bytes.
 class TElementList {
  public:
-  size_t size() const { return rows_.size(); }
-  bool empty() const { return rows_.empty(); }
+  TElementList() = default;
+  // Rows that will view `bytes` (kept alive with the list) and cut their fields by `rule`.
+  // Throws std::length_error for bytes that row offsets (32 bits) cannot reach.
+  TElementList(std::shared_ptr<const std::string> bytes, TFieldRule rule);
+
+  size_t size() const { return kinds_.size(); }
+  bool empty() const { return kinds_.empty(); }
   TElement operator[](size_t i) const;
 
-  // Building. Reserve with the expected totals so that the parser allocates once.
-  void Reserve(size_t rows, size_t bytes, size_t fields);
+  // Building. Reserve the expected row count so that the parser allocates once.
+  void Reserve(size_t rows, size_t ownBytes = 0);
   void AddBlankRow();
-  // Adds `bytes` to the buffer and returns where they landed.
-  TSpan AddBytes(std::string_view bytes);
-  // Appends bytes to the buffer; the caller tracks where they landed with BufferSize().
-  std::string& Buffer() { return bytes_; }
-  size_t BufferSize() const { return bytes_.size(); }
-  void AddField(TSpan field) { fields_.push_back(field); }
-  size_t FieldCount() const { return fields_.size(); }
-  // A row made from a non-empty line (its top is index × RowHeight), whose fields are those
-  // added since `firstField`.
-  void AddRow(TElementType type, TSpan text, size_t firstField);
+  // A row made from a non-empty line (its top is index × RowHeight). A line inside the viewed
+  // bytes is viewed; any other is copied into the list's own bytes.
+  void AddRow(TElementType type, std::string_view line);
+  // For a line built in place: append it to OwnBytes() from `at` to the end, then AddOwnRow.
+  std::string& OwnBytes() { return own_; }
+  void AddOwnRow(TElementType type, size_t at);
   // Drops every row from index `count` on.
   void Truncate(size_t count);
 
-  // Memory held, for measurements.
+  // Memory held, for measurements; the viewed bytes are not counted (the page source or the
+  // answer owns them).
   size_t CapacityBytes() const;
 
  private:
+  // Offsets run through the viewed bytes, then on through the own bytes.
   struct TRow {
-    TElementType Type;
-    bool Blank;
-    TSpan Text;
-    uint64_t FirstField;
-    uint64_t FieldCount;
+    uint32_t Offset;
+    uint32_t Length;
   };
+  static constexpr uint8_t kBlank = 0x80;
 
-  std::string bytes_;
+  std::string_view Line(size_t i) const;
+  void Add(TElementType type, uint64_t offset, size_t length);
+
+  std::shared_ptr<const std::string> bytes_;
+  std::string own_;
   std::vector<TRow> rows_;
-  std::vector<TSpan> fields_;
+  // The row kind, with kBlank for a row made from an empty line.
+  std::vector<uint8_t> kinds_;
+  TFieldRule rule_ = TFieldRule::None;
 };

@@ -1,6 +1,8 @@
 // Turns the text of a Gopher menu into typed rows.
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "model/elements.h"
@@ -8,5 +10,7 @@
 // The row kind that a menu line's first byte gives.
 TElementType ElementTypeOf(char typeCharacter);
 
-// One row per line up to the first line that begins with ".". Never fails.
+// One row per line up to the first line that begins with ".". Never fails but for memory. The
+// shared form's rows view the menu's own bytes; the other copies them first.
+TElementList ParseGopherCode(std::shared_ptr<const std::string> menu);
 TElementList ParseGopherCode(std::string_view menu);

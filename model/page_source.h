@@ -3,26 +3,26 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "model/elements.h"
-
 class TPageSource {
  public:
-  size_t size() const { return lines_.size(); }
-  bool empty() const { return lines_.empty(); }
-  std::string_view operator[](size_t i) const {
-    return {bytes_.data() + lines_[i].Offset, static_cast<size_t>(lines_[i].Length)};
-  }
+  size_t size() const { return begins_.size(); }
+  bool empty() const { return begins_.empty(); }
+  std::string_view operator[](size_t i) const;
 
   // Everything added since the last Clear, as it came.
-  std::string_view Text() const { return bytes_; }
+  std::string_view Text() const { return bytes_ ? std::string_view(*bytes_) : std::string_view(); }
+  // The same bytes, for rows that view them; they stay as they are while shared.
+  std::shared_ptr<const std::string> SharedText() const { return bytes_; }
 
   void Clear();
   // Appends the lines of `text`. The moving form adopts the buffer of an empty list, so that a
-  // large answer is not held twice.
+  // large answer is not held twice. Throws std::length_error past 4 GiB.
   void AddText(std::string_view text);
   void AddText(std::string&& text);
 
@@ -31,11 +31,17 @@ class TPageSource {
   // Throws TFileError.
   void SaveToFile(const std::string& fileName) const;
 
-  size_t CapacityBytes() const { return bytes_.capacity() + lines_.capacity() * sizeof(TSpan); }
+  // The number of lines that AddText makes of `text`.
+  static size_t CountLines(std::string_view text);
+
+  size_t CapacityBytes() const {
+    return (bytes_ ? bytes_->capacity() : 0) + begins_.capacity() * sizeof(uint32_t);
+  }
 
  private:
   void IndexLines(size_t from);
 
-  std::string bytes_;
-  std::vector<TSpan> lines_;
+  std::shared_ptr<std::string> bytes_;
+  // Where each line begins; it ends at its first CR or LF, or where the next one begins.
+  std::vector<uint32_t> begins_;
 };

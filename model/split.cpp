@@ -1,5 +1,6 @@
 #include "model/split.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -12,13 +13,44 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 size_t CountLines(std::string_view text) {
-  size_t count = 1;
-  for (const char *p = text.data(), *end = p + text.size(); p < end; ++count) {
-    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
-    if (!lf) break;
-    p = static_cast<const char*>(lf) + 1;
-  }
+  // A plain count, which the compiler vectorizes: short lines cost no call each.
+  return 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+size_t CountByte(std::string_view text, char c) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), c));
+}
+
+size_t CountCrLf(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 1; i < text.size(); ++i) count += (text[i - 1] == '\r') & (text[i] == '\n');
   return count;
+}
+
+size_t AlteredLineBytes(std::string_view text) {
+  // Mostly there is no CR, or each one stands just before an LF or at the very end: no copies,
+  // which counting shows without a call per line.
+  const size_t crs = CountByte(text, '\r');
+  if (crs == 0 || crs == CountCrLf(text) + (text.back() == '\r' ? 1 : 0)) return 0;
+  size_t bytes = 0;
+  const char* data = text.data();
+  const char* end = data + text.size();
+  for (const char* p = data; p < end;) {
+    const void* cr = std::memchr(p, '\r', static_cast<size_t>(end - p));
+    if (!cr) break;
+    const char* at = static_cast<const char*>(cr);
+    const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at));
+    const char* lineEnd = lf ? static_cast<const char*>(lf) : end;
+    if (at + 1 != lineEnd) {
+      // The whole line is copied, from its start.
+      const char* lineStart = at;
+      while (lineStart > data && lineStart[-1] != '\n') --lineStart;
+      bytes += static_cast<size_t>(lineEnd - lineStart);
+    }
+    p = lineEnd + (lf ? 1 : 0);
+    if (!lf) break;
+  }
+  return bytes;
 }
 
 std::vector<std::string> SplitFields(std::string_view line) {

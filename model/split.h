@@ -41,6 +41,13 @@ void ForEachLine(std::string_view text, Visit&& visit) {
 // Number of lines that SplitLines would give.
 size_t CountLines(std::string_view text);
 
+// The bytes of the lines that ForEachLine must copy to drop a CR (one not just before the LF).
+size_t AlteredLineBytes(std::string_view text);
+
+// How often `c` occurs, and how often CR LF does; plain loops that the compiler vectorizes.
+size_t CountByte(std::string_view text, char c);
+size_t CountCrLf(std::string_view text);
+
 // TAB-separated fields; always at least one, empty fields kept.
 std::vector<std::string> SplitFields(std::string_view line);
 

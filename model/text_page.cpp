@@ -108,42 +108,55 @@ std::string ConvertSpartanCode(std::string_view answer) {
 }
 
 TElementList ParseSpartanCode(std::string_view lines) {
-  TElementList rows;
-  rows.Reserve(CountLines(lines), lines.size(), 0);
-  ForEachLine(lines, [&](std::string_view line) {
+  auto bytes = std::make_shared<const std::string>(lines);
+  const std::string_view text = *bytes;
+  TElementList rows(std::move(bytes), TFieldRule::None);
+  rows.Reserve(CountLines(text));
+  ForEachLine(text, [&](std::string_view line) {
     if (line.empty())
       rows.AddBlankRow();
     else
-      rows.AddRow(etInfo, rows.AddBytes(line), rows.FieldCount());
+      rows.AddRow(etInfo, line);
     return true;
   });
   return rows;
 }
 
-TElementList GopherTextRows(std::string_view text) {
-  TElementList rows;
-  const size_t pieces = PieceEstimate(text);
-  rows.Reserve(pieces, text.size() + 7 * CountTabs(text), pieces);
+TElementList GopherTextRows(std::shared_ptr<const std::string> bytes) {
+  const std::string_view text = *bytes;
+  TElementList rows(std::move(bytes), TFieldRule::Text);  // an info line's one field is its text
+  const size_t tabs = CountTabs(text);
+  rows.Reserve(PieceEstimate(text), tabs ? text.size() + 7 * tabs : AlteredLineBytes(text));
   ForEachGopherPiece(text, [&](std::string_view piece) {
-    const size_t firstField = rows.FieldCount();
-    const size_t at = rows.BufferSize();
-    AppendExpanded(piece, rows.Buffer());
-    const TSpan span{at, rows.BufferSize() - at};
-    rows.AddField(span);  // an info line's one field is its text
-    rows.AddRow(etInfo, span, firstField);
+    if (piece.find('\t') == std::string_view::npos) {
+      rows.AddRow(etInfo, piece);
+      return;
+    }
+    const size_t at = rows.OwnBytes().size();
+    AppendExpanded(piece, rows.OwnBytes());
+    rows.AddOwnRow(etInfo, at);
   });
   return rows;
 }
 
-TElementList SpartanTextRows(std::string_view answer) {
-  TElementList rows;
-  rows.Reserve(PieceEstimate(answer) + 1, answer.size(), 0);
+TElementList GopherTextRows(std::string_view text) {
+  return GopherTextRows(std::make_shared<const std::string>(text));
+}
+
+TElementList SpartanTextRows(std::shared_ptr<const std::string> bytes) {
+  const std::string_view answer = *bytes;
+  TElementList rows(std::move(bytes), TFieldRule::None);
+  rows.Reserve(PieceEstimate(answer) + 1, AlteredLineBytes(answer));
   ForEachSpartanPiece(answer, [&](std::string_view piece) {
     if (piece.empty())
       rows.AddBlankRow();
     else
-      rows.AddRow(etInfo, rows.AddBytes(piece), rows.FieldCount());
+      rows.AddRow(etInfo, piece);
   });
   rows.AddBlankRow();  // from the empty text after the last piece's line end
   return rows;
+}
+
+TElementList SpartanTextRows(std::string_view answer) {
+  return SpartanTextRows(std::make_shared<const std::string>(answer));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ TElementList ParseSpartanCode(std::string_view lines);
 
 // The rows that the two pipelines above end in, built in one pass without the text in between:
 // GopherTextRows(t) equals ParseGopherCode(ConvertGopherCode(t)), and SpartanTextRows(t) equals
-// ParseSpartanCode(ConvertSpartanCode(t)).
+// ParseSpartanCode(ConvertSpartanCode(t)). The shared forms' rows view the text's own bytes
+// wherever a piece is taken unchanged; the others copy the text first.
+TElementList GopherTextRows(std::shared_ptr<const std::string> text);
 TElementList GopherTextRows(std::string_view text);
+TElementList SpartanTextRows(std::shared_ptr<const std::string> answer);
 TElementList SpartanTextRows(std::string_view answer);

@@ -4,19 +4,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/elements.h"
-#include "model/memory_stream.h"
+#include "model/page.h"
 #include "model/page_source.h"
+#include "model/spool_file.h"
 #include "nav/history.h"
 #include "nav/window_seam.h"
 
 struct TBrowserSettings {
   std::string HomeHost;      // loaded at start-up and by Home, port 70
   std::string BookmarkHost;  // the Go menu's bookmark
+  // What building one page may take; 0: DefaultPageBudget().
+  uint64_t PageBudget = 0;
 };
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -26,7 +30,13 @@ inline constexpr std::string_view kStatusFailed = "Request failed!";
 inline constexpr std::string_view kStatusStopped = "Request stopped.";
 inline constexpr std::string_view kFailedCaption = "Failed to get data";
 inline constexpr std::string_view kFailedPrefix = "Failed to get data: ";
+inline constexpr std::string_view kTooLargeCaption = "Page too large";
 inline constexpr int kReturnKey = 13;
+
+// What the user reads when the page from host:port was not built: it would cost `cost` bytes,
+// more than `budget`; with no figures, memory ran out while it was built.
+std::string TooLargeMessage(const std::string& host, int32_t port, uint64_t cost = 0,
+                            uint64_t budget = 0);
 
 class TBrowser {
  public:
@@ -77,8 +87,13 @@ class TBrowser {
 
   // One request; a failure is reported here and gives the empty string / null.
   std::string Retrieve(const std::string& host, int32_t port, std::string_view request);
-  std::unique_ptr<TMemoryStream> RetrieveBinary(const std::string& host, int32_t port,
-                                                std::string_view request);
+  // The bytes go to a temporary file as they arrive.
+  std::unique_ptr<TSpoolFile> RetrieveBinary(const std::string& host, int32_t port,
+                                             std::string_view request);
+  // Retrieve, with the page built from the answer where the request ran (off the window's
+  // thread); nothing after a failure (reported here) or an empty answer.
+  std::optional<TPage> RetrievePage(const std::string& host, int32_t port, std::string_view request,
+                                    TPageKind kind);
 
   // Row builders; each replaces Elements and ends with the page refresh.
   void ParseGopherCode(std::string_view menu);
@@ -88,10 +103,12 @@ class TBrowser {
 
  private:
   void RefreshPage();
+  // Swaps in rows built elsewhere and refreshes.
+  void ShowRows(TElementList&& rows);
   void ShowLocation(std::string_view protocol, int32_t defaultPort);
   void ReportFailure(const TFetchResult& result);
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer);
+                          std::string& answer, const TAnswerUse& use = {});
 
   TWindowSeam& window_;
   TBrowserSettings settings_;

@@ -22,13 +22,12 @@ void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
   switch (kind) {
     case etText: {
       if (addHistory) AddHistory();
-      std::string answer = Retrieve(host, port, selector);
-      if (answer.empty()) {
+      std::optional<TPage> page = RetrievePage(host, port, selector, TPageKind::GopherText);
+      if (!page) {
         if (addHistory) RemoveHistory();
         return;
       }
-      ConvertGopherCode(answer);
-      answer = std::string();  // not needed for the rest of a possibly long step
+      ShowRows(std::move(page->Rows));
       FCurrentHost = std::move(host);
       FCurrentPort = port;
       FCurrentSelector = std::move(selector);
@@ -37,8 +36,8 @@ void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
     }
     case etMenu: {
       if (addHistory) AddHistory();
-      std::string answer = Retrieve(host, port, selector);
-      if (answer.empty()) {
+      std::optional<TPage> page = RetrievePage(host, port, selector, TPageKind::GopherMenu);
+      if (!page) {
         if (addHistory) RemoveHistory();
         return;
       }
@@ -46,17 +45,15 @@ void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
       FCurrentPort = port;
       FCurrentSelector = std::move(selector);
       FCurrentType = etMenu;
-      // The page source takes the answer's buffer and the rows are parsed from it, so a large
-      // menu is held once, not twice.
-      FPageSource.Clear();
-      FPageSource.AddText(std::move(answer));
-      ParseGopherCode(FPageSource.Text());
+      // Built with the fetch; swapped in whole, the page source first as before.
+      FPageSource = std::move(page->Source);
+      ShowRows(std::move(page->Rows));
       break;
     }
     case etBinary:
     case etImage: {
       // Downloads never touch the history, whatever the caller asked.
-      std::unique_ptr<TMemoryStream> stream = RetrieveBinary(host, port, selector);
+      std::unique_ptr<TSpoolFile> stream = RetrieveBinary(host, port, selector);
       if (!stream) return;
       FCurrentHost = std::move(host);
       FCurrentPort = port;
@@ -77,14 +74,13 @@ void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, 
   if (requesting_) return;
   if (addHistory) AddHistory();
   std::string request = host + " " + path + " 0";
-  std::string answer = Retrieve(host, port, request);
-  if (answer.empty()) {
+  std::optional<TPage> page = RetrievePage(host, port, request, TPageKind::Spartan);
+  if (!page) {
     if (addHistory) RemoveHistory();
     return;
   }
-  FPageSource.Clear();
-  FPageSource.AddText(std::move(answer));
-  ConvertSpartanCode(FPageSource.Text());
+  FPageSource = std::move(page->Source);
+  ShowRows(std::move(page->Rows));
   FCurrentHost = std::move(host);
   FCurrentPort = port;
   FCurrentSelector = std::move(path);

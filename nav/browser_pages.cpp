@@ -11,6 +11,11 @@ void TBrowser::RefreshPage() {
   window_.RepaintView();
 }
 
+void TBrowser::ShowRows(TElementList&& rows) {
+  FElements = std::move(rows);
+  RefreshPage();
+}
+
 void TBrowser::ParseGopherCode(std::string_view menu) {
   FElements = ::ParseGopherCode(menu);
   RefreshPage();

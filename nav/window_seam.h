@@ -38,10 +38,15 @@ class TWindowSeam {
   // Hands an address to the system's web browser; whether it opened is not reported.
   virtual void OpenURL(const std::string& address) = 0;
 
-  // Runs one request to its end. This default blocks the caller; the window runs it on a worker
-  // so that it can keep painting and offer Stop (a stopped request returns Cancelled).
+  // Runs one request to its end, spooling or then building as `use` says. This default blocks
+  // the caller; the window runs it all on a worker so that it can keep painting and offer Stop
+  // (a stopped request returns Cancelled).
   virtual TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                                  std::string& answer) {
-    return Fetch(host, port, request, answer);
+                                  std::string& answer, const TAnswerUse& use = {}) {
+    TRequestOptions options;
+    options.Spool = use.Spool;
+    TFetchResult result = Fetch(host, port, request, answer, options);
+    if (result.Ok() && use.Then) use.Then(answer);
+    return result;
   }
 };

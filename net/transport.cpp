@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "model/huge_pages.h"
 #include "net/inet_socket.h"
@@ -11,14 +12,22 @@ namespace {
 // Every read of a call goes through this one buffer.
 constexpr size_t kReceiveBufferSize = 65536;
 
-// Past this size the answer grows by reserving huge-page-backed room itself: touching fresh
-// 4 KiB pages costs far more than copying bytes.
+// Past this size the answer stops growing by the string's own steps: it moves once into room for
+// all that the size limit allows, advised for huge pages.
 constexpr size_t kLargeAnswer = 1 << 20;
 
 // Makes room for `count` more bytes, never reserving beyond what the size limit allows.
 void MakeRoom(std::string& answer, size_t count, int64_t allowed) {
   if (answer.size() + count <= answer.capacity() || answer.capacity() < kLargeAnswer) return;
-  size_t most = answer.size() + static_cast<size_t>(allowed);
+  const size_t most = answer.size() + static_cast<size_t>(allowed);
+  // Address space only: the system backs a page when a byte first lands on it, so the answer
+  // never moves again and is never copied, and memory grows with the bytes received.
+  try {
+    ReserveLarge(answer, most);
+    return;
+  } catch (const std::bad_alloc&) {
+    // No address space for it all (a limit, or strict overcommit): grow in steps instead.
+  }
   ReserveLarge(answer, std::max(answer.size() + count, std::min(answer.capacity() * 8, most)));
 }
 
@@ -45,6 +54,12 @@ TFetchResult Fetch(const std::string& host, int32_t port, std::string_view reque
       std::ptrdiff_t count = socket.Read(buffer.get(), kReceiveBufferSize);
       // A close and a receive error alike end the answer.
       if (count < 1) break;
+      if (options.Spool) {
+        options.Spool(std::string_view(buffer.get(), static_cast<size_t>(count)));
+        total += count;
+        if (options.Progress) options.Progress(total);
+        continue;
+      }
       if (total + count > options.MaxBytes) {
         throw TSocketError("Answer from " + socket.Peer() + " is larger than " +
                            std::to_string(options.MaxBytes) + " bytes.");

@@ -20,6 +20,18 @@ struct TRequestOptions {
   std::chrono::milliseconds ReadTimeout{60000};
   // The byte count is 32-bit; a longer answer fails instead of overflowing it.
   int64_t MaxBytes = std::numeric_limits<int32_t>::max();
+  // When set, takes each chunk as it arrives instead of the answer, with no size limit: a
+  // download kept on disk. An error it throws fails the request with the error's message.
+  std::function<void(std::string_view chunk)> Spool;
+};
+
+// What becomes of an answer, for a caller that runs the request somewhere else (on a worker).
+struct TAnswerUse {
+  // As TRequestOptions::Spool.
+  std::function<void(std::string_view chunk)> Spool;
+  // Runs where the request ran, once the whole answer is in and only if it succeeded: how a page
+  // is built away from the window's thread. It catches its own errors.
+  std::function<void(std::string& answer)> Then;
 };
 
 enum class TFetchStatus { Ok, Failed, Cancelled };

@@ -48,7 +48,7 @@ class TMain : public QMainWindow, public TWindowSeam {
   void OpenURL(const std::string& address) override;
   // On a worker thread, while the window keeps painting and offers Stop.
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer) override;
+                          std::string& answer, const TAnswerUse& use) override;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -115,6 +115,6 @@ void TMain::OpenURL(const std::string& address) {
 }
 
 TFetchResult TMain::RunRequest(const std::string& host, int32_t port, std::string_view request,
-                               std::string& answer) {
-  return requests_->Run(host, port, request, answer);
+                               std::string& answer, const TAnswerUse& use) {
+  return requests_->Run(host, port, request, answer, use);
 }

@@ -66,7 +66,7 @@ TRequestRunner::TRequestRunner(QWidget& window, QWidget& view, QWidget& scrollBa
 TRequestRunner::~TRequestRunner() = default;
 
 TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::string_view request,
-                                 std::string& answer) {
+                                 std::string& answer, const TAnswerUse& use) {
   TFlagScope busy(busy_);
   cancel_ = false;
   received_ = 0;
@@ -78,7 +78,7 @@ TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::str
 
   TFetchResult result;
   try {
-    result = RunOnWorker(host, port, request, answer);
+    result = RunOnWorker(host, port, request, answer, use);
   } catch (const std::exception& error) {
     // No thread to run it on: it fails like any request, with the reason as its message.
     result = {TFetchStatus::Failed, error.what()};
@@ -92,27 +92,32 @@ TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::str
     progressShown_ = false;
     QApplication::restoreOverrideCursor();
   }
-  // Stopped, the request ends quietly, even if a time limit ran out at the same moment.
-  if (cancel_ && !result.Ok()) result = {TFetchStatus::Cancelled, "Request stopped."};
+  // Stopped, the request ends quietly, even if a time limit ran out at the same moment. A stop
+  // while the page was being built comes too late for the transport but still counts: the page
+  // is dropped as it was built, and the one on show stays.
+  if (cancel_ && (!result.Ok() || use.Then)) result = {TFetchStatus::Cancelled, "Request stopped."};
   return result;
 }
 
 TFetchResult TRequestRunner::RunOnWorker(const std::string& host, int32_t port,
-                                         std::string_view request, std::string& answer) {
+                                         std::string_view request, std::string& answer,
+                                         const TAnswerUse& use) {
   TRequestOptions options;
   options.Cancel = &cancel_;
   options.Progress = [this](int64_t total) { received_.store(total, std::memory_order_relaxed); };
   options.ConnectTimeout = limits_.ConnectTimeout;
   options.ReadTimeout = limits_.ReadTimeout;
   options.MaxBytes = limits_.MaxBytes;
+  options.Spool = use.Spool;
 
   TFetchResult result;
   std::atomic<bool> done{false};
   QEventLoop loop;
-  // Until the join the worker touches only its own copies, `result`, `answer` and the atomics,
-  // and the window reads none of the first three.
+  // Until the join the worker touches only its own copies, `result`, `answer`, what `use`'s
+  // steps write and the atomics, and the window reads none but the atomics.
   std::thread worker([&, hostCopy = host, requestCopy = std::string(request)] {
     result = Fetch(hostCopy, port, requestCopy, answer, options);
+    if (result.Ok() && use.Then) use.Then(answer);
     done = true;
     // A plain posted event: nothing shared with the window but Qt's own event queue.
     QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit));

@@ -39,9 +39,10 @@ class TRequestRunner : public QObject {
   void SetLimits(const TRequestLimits& limits) { limits_ = limits; }
   const TRequestLimits& Limits() const { return limits_; }
 
-  // Runs one request to its end; Cancelled when it was stopped.
+  // Runs one request to its end on the worker, with what `use` asks done there too (a download
+  // spooled, a page built); Cancelled when it was stopped.
   TFetchResult Run(const std::string& host, int32_t port, std::string_view request,
-                   std::string& answer);
+                   std::string& answer, const TAnswerUse& use = {});
 
   bool Busy() const { return busy_; }
   // Ends the running request soon; nothing when none runs.
@@ -53,7 +54,7 @@ class TRequestRunner : public QObject {
 
  private:
   TFetchResult RunOnWorker(const std::string& host, int32_t port, std::string_view request,
-                           std::string& answer);
+                           std::string& answer, const TAnswerUse& use);
   bool InWindow(QObject* object) const;
   void ShowProgress();
   void UpdateProgress();

@@ -1,11 +1,19 @@
 // Throughput of Fetch for one 100 MB answer over loopback, next to curl's from the same
 // server in the same run. Prints MB/s (10^6 bytes per second) for both and their ratio.
 //
-//   bench_fetch [rounds]
+//   bench_fetch [rounds [PROBE]]
+//
+// With the path of tolvane-probe, it also times whole processes from start to exit, in turns:
+// `tolvane-probe fetch` with its output to /dev/null against `curl -s -o /dev/null`, and
+// reports the probe's peak resident memory.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +27,8 @@
 #include <vector>
 
 #include "net/transport.h"
+
+extern char** environ;
 
 namespace {
 
@@ -131,6 +141,38 @@ double TimeFirstTouch() {
   return elapsed.count();
 }
 
+// Wall seconds of one process run with its output to /dev/null, and (through /usr/bin/time,
+// which forks it from a small process of its own) its peak resident kB; a negative time if it
+// failed. Spawned straight from this large process, the child's peak would count this one's.
+double TimeProcess(std::vector<std::string> args, long* peakKb) {
+  const std::string peakFile = "/tmp/bench_fetch_peak_" + std::to_string(getpid());
+  if (peakKb) args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", peakFile});
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  (void)usage;
+  if (peakKb) {
+    std::FILE* file = std::fopen(peakFile.c_str(), "r");
+    if (!file || std::fscanf(file, "%ld", peakKb) != 1) *peakKb = -1;
+    if (file) std::fclose(file);
+    std::remove(peakFile.c_str());
+  }
+  return elapsed.count();
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   size_t middle = values.size() / 2;
@@ -181,5 +223,34 @@ int main(int argc, char** argv) {
               fetchMedian / curlMedian, fetchBest / curlBest);
   std::printf("ratio Fetch/curl, reused string: median %.2f   best %.2f\n",
               reusedMedian / curlMedian, reusedBest / curlBest);
+
+  if (argc > 2) {
+    const std::string port = std::to_string(server.Port());
+    const std::vector<std::string> probe = {argv[2], "fetch", "127.0.0.1", port, "1x"};
+    const std::vector<std::string> curl = {"curl", "-s", "-o", "/dev/null",
+                                           "gopher://127.0.0.1:" + port + "/1x"};
+    std::vector<double> probeWall, curlWall;
+    long peakKb = 0, worstPeakKb = 0;
+    for (int round = 0; round < rounds; ++round) {
+      const double p = TimeProcess(probe, nullptr);
+      const double c = TimeProcess(curl, nullptr);
+      if (TimeProcess(probe, &peakKb) < 0) return 1;
+      if (p < 0 || c < 0) {
+        std::fprintf(stderr, "a process failed\n");
+        return 1;
+      }
+      probeWall.push_back(p);
+      curlWall.push_back(c);
+      worstPeakKb = std::max(worstPeakKb, peakKb);
+    }
+    std::printf("process wall time, tolvane-probe fetch: median %.3f s   best %.3f s\n",
+                Median(probeWall), *std::min_element(probeWall.begin(), probeWall.end()));
+    std::printf("process wall time, curl -s -o /dev/null: median %.3f s   best %.3f s\n",
+                Median(curlWall), *std::min_element(curlWall.begin(), curlWall.end()));
+    std::printf("ratio probe/curl wall time:       median %.2f\n",
+                Median(probeWall) / Median(curlWall));
+    std::printf("tolvane-probe peak resident:      %ld kB (answer %zu kB; -1: no /usr/bin/time)\n",
+                worstPeakKb, kAnswerSize / 1024);
+  }
   return 0;
 }

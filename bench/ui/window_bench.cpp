@@ -5,6 +5,8 @@
 //   click N lines        a press on a menu row to the painted page of an N-line menu
 //   paint ...            one repaint of the view
 //   VmHWM                the process's peak resident memory after the 1,000,000-line page
+//   lateness             the worst delay of a 10 ms timer on the window's thread during a load
+//   peak                 the peak resident memory while one page loads (VmHWM reset before it)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -46,11 +49,12 @@ std::string WideRowPage() {
 }
 
 const std::vector<std::pair<std::string, std::string>> kLinks = {
-    {"/big100k", "100,000-line menu"},
-    {"/big1m", "1,000,000-line menu"},
-    {"/wide", "a row of 10 MB"},
-    {"/ten", "ten rows"},
+    {"/big100k", "100,000-line menu"},     {"/big1m", "1,000,000-line menu"},
+    {"/wide", "a row of 10 MB"},           {"/ten", "ten rows"},
+    {"/empty5m", "5,000,000 empty lines"}, {"/lf20m", "20 MB of LF bytes"},
 };
+constexpr int kEmptyRow = 4;
+constexpr int kLfRow = 5;
 
 std::string HomeMenu() {
   std::string menu;
@@ -63,8 +67,13 @@ std::string HomeMenu() {
 // the parent closes its end of the pipe.
 [[noreturn]] void RunSite(int toParent, int fromParent) {
   const std::map<std::string, std::string> pages = {
-      {"", HomeMenu()},         {"/big100k", BigMenu(100000)}, {"/big1m", BigMenu(1000000)},
-      {"/wide", WideRowPage()}, {"/ten", NumberedMenu(10)},
+      {"", HomeMenu()},
+      {"/big100k", BigMenu(100000)},
+      {"/big1m", BigMenu(1000000)},
+      {"/wide", WideRowPage()},
+      {"/ten", NumberedMenu(10)},
+      {"/empty5m", std::string(5000000, '\n')},
+      {"/lf20m", std::string(20000000, '\n')},
   };
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -135,6 +144,45 @@ class TFirstPaint : public QObject {
   QElapsedTimer& clock_;
 };
 
+// The worst lateness of a 10 ms timer on the window's thread while it runs: how long the window
+// was deaf to input and paint.
+class TLatenessProbe {
+ public:
+  TLatenessProbe() {
+    timer_.setInterval(10);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+  }
+  void Start() {
+    worst_ = 0;
+    clock_.start();
+    last_ = 0;
+    timer_.start();
+  }
+  // Milliseconds; the time since the last tick counts too, as a tick that was due but never came.
+  double Stop() {
+    Tick();
+    timer_.stop();
+    return worst_ / 1e6;
+  }
+
+ private:
+  void Tick() {
+    const qint64 now = clock_.nsecsElapsed();
+    worst_ = std::max(worst_, now - last_ - 10'000'000);
+    last_ = now;
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+  qint64 worst_ = 0;
+};
+
+// Resets VmHWM to the present resident size, so that the next reading is one load's peak.
+void ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 void ClickRow(TTestMain& window, int row) {
   QTest::mouseClick(&window.View(), Qt::LeftButton, {}, QPoint(100, row * RowHeight + 12));
 }
@@ -145,22 +193,30 @@ void GoHome(TTestMain& window) {
 
 struct TClickTimes {
   std::vector<double> Total;
+  std::vector<double> Lateness;
   // The part spent in the request: the transport and the site's own serving.
   std::vector<double> Request;
+  // The part spent building the page on the worker.
+  std::vector<double> Build;
 };
 
 // Times `runs` clicks on home row `row`, each from the home page.
 TClickTimes TimeClicks(TTestMain& window, int row, int runs, size_t wantRows) {
   TClickTimes times;
+  TLatenessProbe probe;
   for (int i = 0; i < runs; ++i) {
     GoHome(window);
     QCoreApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
+    probe.Start();
     // The press navigates and the page refresh repaints before the click returns.
     ClickRow(window, row);
     times.Total.push_back(Ms(clock.nsecsElapsed()));
-    times.Request.push_back(Ms(window.Requests.back().Nanoseconds));
+    times.Lateness.push_back(probe.Stop());
+    const TRequestRecord& request = window.Requests.back();
+    times.Request.push_back(Ms(request.Nanoseconds - request.BuildNanoseconds));
+    times.Build.push_back(Ms(request.BuildNanoseconds));
     if (window.Browser().Elements().size() != wantRows) {
       std::fprintf(stderr, "row %d gave %zu rows\n", row, window.Browser().Elements().size());
       std::exit(1);
@@ -187,10 +243,14 @@ void Report(const char* what, const std::vector<double>& times) {
 
 void Report(const char* what, const TClickTimes& times) {
   Report(what, times.Total);
+  std::printf("%-34s worst %9.2f ms\n", "  timer lateness (10 ms timer)",
+              *std::max_element(times.Lateness.begin(), times.Lateness.end()));
   Report("  of which the request", times.Request);
+  Report("  of which building (worker)", times.Build);
   std::vector<double> rest;
-  for (size_t i = 0; i < times.Total.size(); ++i) rest.push_back(times.Total[i] - times.Request[i]);
-  Report("  of which rows, refresh, paint", rest);
+  for (size_t i = 0; i < times.Total.size(); ++i)
+    rest.push_back(times.Total[i] - times.Request[i] - times.Build[i]);
+  Report("  of which swap, refresh, paint", rest);
 }
 
 }  // namespace
@@ -226,6 +286,19 @@ int main(int argc, char** argv) {
   std::printf("%-34s %s\n", "VmHWM after 1,000,000 lines", ProcStatus("VmHWM:").c_str());
   std::printf("%-34s %s\n", "VmRSS showing 1,000,000 lines", ProcStatus("VmRSS:").c_str());
 
+  GoHome(*window);
+  QCoreApplication::processEvents();
+  ResetPeak();
+  Report("click to painted 5,000,000 empty", TimeClicks(*window, kEmptyRow, 1, 5000001));
+  std::printf("%-34s %s\n", "  peak (VmHWM) of that load", ProcStatus("VmHWM:").c_str());
+  GoHome(*window);
+  QCoreApplication::processEvents();
+  ResetPeak();
+  Report("click to painted 20 MB of LF", TimeClicks(*window, kLfRow, 1, 20000001));
+  std::printf("%-34s %s\n", "  peak (VmHWM) of that load", ProcStatus("VmHWM:").c_str());
+
+  GoHome(*window);
+  ClickRow(*window, 1);
   window->Bar().SetPosition(500000);
   std::printf("%-34s %9.3f ms\n", "paint, 1,000,000 lines (middle)", TimePaints(*window, 200));
 

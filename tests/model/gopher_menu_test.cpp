@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "rows_matcher.h"
 
@@ -87,4 +88,41 @@ TEST(ParseGopherCode, RowsStayValidWhenTheListIsMoved) {
   EXPECT_EQ(moved[999].Text, "item 999");
   EXPECT_EQ(moved[999].Top, 999 * 24);
   EXPECT_THAT(moved[1000].Text, IsEmpty());
+}
+
+// The rows view the menu's own bytes where a line is taken unchanged, and hold a copy only of a
+// line that lost a CR from its middle; either way the bytes live as long as the rows.
+TEST(ParseGopherCode, RowsViewTheAnswerUnlessACrIsDropped) {
+  auto menu = std::make_shared<const std::string>(
+      "1Plain\t/p\th\t70\r\n"
+      "0Mid\rCR\t/m\r\th\t70\r\n"
+      "iLF only\t\t\t\n"
+      "\r\n"
+      ".\r\n");
+  const char* begin = menu->data();
+  const char* end = begin + menu->size();
+  auto inAnswer = [&](std::string_view text) { return text.data() >= begin && text.data() < end; };
+
+  TElementList rows = ParseGopherCode(menu);
+  menu.reset();  // the list keeps the bytes alive
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_TRUE(inAnswer(rows[0].Text));
+  EXPECT_TRUE(inAnswer(rows[0].Fields[3]));
+  EXPECT_FALSE(inAnswer(rows[1].Text));
+  EXPECT_TRUE(inAnswer(rows[2].Text));
+
+  EXPECT_EQ(rows[1].Text, "MidCR");
+  EXPECT_THAT((std::vector<std::string_view>{rows[1].Fields[0], rows[1].Fields[1],
+                                             rows[1].Fields[2], rows[1].Fields[3]}),
+              ElementsAre("MidCR", "/m", "h", "70"));
+  EXPECT_EQ(rows[2].Fields.size(), 4u);
+  EXPECT_EQ(rows[2].Fields[3], "");
+  EXPECT_EQ(rows[3].Top, BlankRowTop);
+  EXPECT_TRUE(rows[3].Fields.empty());
+
+  // A copy shares the viewed bytes and still reads them after the original is gone.
+  auto copy = std::make_unique<TElementList>(rows);
+  rows = TElementList();
+  EXPECT_EQ((*copy)[0].Fields[1], "/p");
+  EXPECT_EQ((*copy)[1].Fields[1], "/m");
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "model/file_write.h"
@@ -74,6 +75,16 @@ TEST(PageSource, AddTextCutsAtCrLfLfOrCrAndSavesOneLfPerLine) {
     EXPECT_THAT(Lines(copied), ElementsAreArray(c.lines));
     EXPECT_THAT(Lines(adopted), ElementsAreArray(c.lines));
     EXPECT_EQ(copied.SavedBytes(), c.saved);
+    EXPECT_EQ(TPageSource::CountLines(c.text), c.lines.size());
+  }
+  // The count, made from byte counts, agrees with the lines cut on any mix of line ends.
+  std::mt19937 random(3);
+  for (int i = 0; i < 2000; ++i) {
+    std::string text(random() % 12, 'x');
+    for (char& c : text) c = "\r\nab"[random() % 4];
+    TPageSource source;
+    source.AddText(text);
+    EXPECT_EQ(TPageSource::CountLines(text), source.size()) << testing::PrintToString(text);
   }
 }
 
@@ -85,6 +96,29 @@ TEST(PageSource, AddTextAppendsAndClearEmpties) {
   source.Clear();
   EXPECT_TRUE(source.empty());
   EXPECT_EQ(source.SavedBytes(), "");
+
+  // A text that ends without a line end is one line; the next text starts a line of its own,
+  // even with the second half of a CR LF or an empty line.
+  struct Case {
+    std::string first, second;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : std::vector<Case>{{"ab", "\ncd", {"ab", "", "cd"}},
+                                         {"ab\r", "\ncd", {"ab", "", "cd"}},
+                                         {"ab\r\n", "\r", {"ab", ""}},
+                                         {"", "x\ry", {"x", "y"}}}) {
+    TPageSource parts;
+    parts.AddText(c.first);
+    // Rows may view the first text: appending must leave those bytes as they are.
+    std::shared_ptr<const std::string> viewed = parts.SharedText();
+    const std::string before = viewed ? *viewed : "";
+    parts.AddText(std::string_view(c.second));
+    EXPECT_THAT(Lines(parts), ElementsAreArray(c.lines)) << c.first << "|" << c.second;
+    EXPECT_EQ(parts.Text(), c.first + c.second);
+    if (viewed) {
+      EXPECT_EQ(*viewed, before);
+    }
+  }
 }
 
 TEST(PageSource, SaveToFileWritesTheBytesWithModeFromTheUmask) {

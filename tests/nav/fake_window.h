@@ -83,11 +83,20 @@ class TFakeWindow : public TWindowSeam {
   void RepaintView() override { Log.push_back("repaint"); }
   void OpenURL(const std::string& address) override { OpenedUrls.push_back(address); }
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer) override {
+                          std::string& answer, const TAnswerUse& use) override {
     Requests.push_back({host, port, std::string(request)});
-    if (Transport) return Transport(host, port, request, answer);
+    if (Transport) {
+      TFetchResult result = Transport(host, port, request, answer);
+      // A scripted answer arrives in one chunk.
+      if (use.Spool && !answer.empty()) {
+        use.Spool(answer);
+        answer.clear();
+      }
+      if (result.Ok() && use.Then) use.Then(answer);
+      return result;
+    }
     auto mapped = PortMap.find(port);
     return TWindowSeam::RunRequest(host, mapped == PortMap.end() ? port : mapped->second, request,
-                                   answer);
+                                   answer, use);
   }
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -67,9 +68,10 @@ struct TBench {
               {"/pub/file.zip", kBinary},
               {"dir\\pic.png", "GIF89a"}}};
   TFakeWindow Window;
-  TBrowser Browser{Window, {kLocal, kLocal}};
+  TBrowser Browser;
 
-  TBench() {
+  // `pageBudget`: what building one page may take (0: the default).
+  explicit TBench(uint64_t pageBudget = 0) : Browser(Window, {kLocal, kLocal, pageBudget}) {
     Window.PortMap[70] = Site.Port();
     Fix(Site.Port());
   }
@@ -220,6 +222,44 @@ TEST(GopherNavigation, CancelledDownloadWritesNothingButShowsTheItem) {
   EXPECT_EQ(RowTexts(bench.Browser.Elements()).front(), "Welcome");
 }
 
+TEST(GopherNavigation, DownloadsPassThroughATemporaryFileThatNeverStays) {
+  enum class TEnd { Saved, Cancelled, Refused, Stopped };
+  const std::string saved = TempPath("kept.zip");
+  // A temporary folder of the test's own, made the system's, to see what is left in it.
+  std::string pattern = testing::TempDir() + "tolvane_spool_XXXXXX";
+  const std::string folder = ::mkdtemp(pattern.data());
+  ASSERT_EQ(::setenv("TMPDIR", folder.c_str(), 1), 0);
+  auto leftInFolder = [&] {
+    return std::distance(std::filesystem::directory_iterator(folder), {});
+  };
+  for (TEnd end : {TEnd::Saved, TEnd::Cancelled, TEnd::Refused, TEnd::Stopped}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    TBench bench;
+    if (end == TEnd::Refused) bench.Fix(RefusedLoopbackPort());  // the rows lead to a closed port
+    bench.Browser.FormShow();
+    bench.Window.SaveAnswer.reset();
+    if (end == TEnd::Saved) bench.Window.SaveAnswer = saved;
+    if (end == TEnd::Stopped) {
+      bench.Window.Transport = [](const std::string&, int32_t, std::string_view,
+                                  std::string& answer) {
+        answer = "what came before the stop";
+        return TFetchResult{TFetchStatus::Cancelled, "stopped"};
+      };
+    }
+
+    bench.Browser.FollowRow(bench.Row("Archive"));
+
+    EXPECT_EQ(leftInFolder(), 0);
+    EXPECT_EQ(bench.Window.SaveSuggestions.size(), end == TEnd::Saved || end == TEnd::Cancelled);
+    if (end == TEnd::Saved) {
+      EXPECT_EQ(ReadFile(saved), kBinary);
+    }
+  }
+  ::unsetenv("TMPDIR");
+  std::filesystem::remove_all(folder);
+  std::remove(saved.c_str());
+}
+
 TEST(GopherNavigation, EmptyDownloadIsNoFailureAndGivesAnEmptyFile) {
   TBench bench;
   bench.Browser.FormShow();
@@ -353,6 +393,61 @@ TEST(GopherNavigation, FailedLoadsChangeNothingAndUndoTheHistoryPush) {
       EXPECT_TRUE(bench.Window.Log.empty());
       EXPECT_EQ(bench.Window.Status, "earlier text");
     }
+  }
+}
+
+TEST(GopherNavigation, PagesOverTheirBudgetFailInWordsAndChangeNothing) {
+  enum class TStep { GoMenu, FollowText, GoSpartan };
+  struct TCase {
+    const char* Name;
+    TStep Step;
+  };
+  std::string lines;
+  for (int i = 0; i < 400; ++i) lines += "iline\r\n";
+  // The home page costs about 100 bytes to build; each big page over 3,000.
+  constexpr uint64_t kBudget = 2000;
+  for (const TCase& c : {TCase{"menu", TStep::GoMenu}, TCase{"text", TStep::FollowText},
+                         TCase{"spartan", TStep::GoSpartan}}) {
+    SCOPED_TRACE(c.Name);
+    TBench bench(kBudget);
+    bench.Site.Set("/big", lines);
+    bench.Site.Set("/readme", lines);
+    bench.Site.Set(kLocal + " /big 0", "20 text/gemini\r\n" + lines);
+    bench.Browser.FormShow();
+    bench.Browser.FollowRow(bench.Row("Docs"));  // a page and a history entry to keep
+    ASSERT_EQ(bench.Browser.History().size(), 1u);
+    bench.Window.Position = 1;
+    const std::string p = std::to_string(bench.Site.Port());
+    switch (c.Step) {
+      case TStep::GoMenu:
+        bench.Window.Address = "gopher://" + kLocal + ":" + p + "/big";
+        break;
+      case TStep::FollowText:
+        break;
+      case TStep::GoSpartan:
+        bench.Window.Address = "spartan://" + kLocal + ":" + p + "/big";
+        break;
+    }
+    const TSnapshot before = TSnapshot::Of(bench);
+    bench.Window.Log.clear();
+    if (c.Step == TStep::FollowText) {
+      bench.Browser.GotoGopherURL(etText, kLocal, bench.Site.Port(), "/readme", true);
+    } else {
+      bench.Browser.sbGoClick();
+    }
+
+    EXPECT_EQ(bench.Window.Requests.size(), 3u);
+    EXPECT_TRUE(TSnapshot::Of(bench) == before);
+    ASSERT_EQ(bench.Window.Dialogs.size(), 1u);
+    EXPECT_EQ(bench.Window.Dialogs[0].Caption, "Page too large");
+    const std::string& message = bench.Window.Dialogs[0].Message;
+    const std::string start =
+        "The page from " + kLocal + ":" + p + " is too large to show: its rows would need ";
+    const std::string end = " KiB, more than the 2 KiB a page may take.";
+    EXPECT_EQ(message.substr(0, start.size()), start) << message;
+    EXPECT_TRUE(message.ends_with(end)) << message;
+    EXPECT_EQ(bench.Window.Log,
+              (std::vector<std::string>{"status Request failed!", "dialog Page too large"}));
   }
 }
 

@@ -24,6 +24,8 @@ TEST(TransportAnswer, ArrivesWholeAndByteForByte) {
       {"exactly one buffer", RandomBytes(65536)},
       {"one buffer and a byte", RandomBytes(65537)},
       {"three buffers", RandomBytes(3 * 65536)},
+      // Past 1 MiB the answer moves once into room for all that the limit allows.
+      {"past the large-answer step", RandomBytes((3 << 20) + 12345)},
       {"NUL, lone CR, high bytes", "a\0b\rc\r\r\n\r\xff\x80\xfe\0"s + AllByteValues()},
   };
   for (const TAnswerCase& c : cases) {

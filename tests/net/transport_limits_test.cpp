@@ -163,8 +163,16 @@ TEST(TransportSizeLimit, AnswerLongerThanTheLimitFails) {
     bool Fits;
   };
   const std::vector<TCase> cases = {
-      {0, 0, true},           {1, 0, false},           {1000, 1000, true},    {1000, 999, false},
-      {200000, 200000, true}, {200000, 150000, false}, {65536, 65535, false},
+      {0, 0, true},
+      {1, 0, false},
+      {1000, 1000, true},
+      {1000, 999, false},
+      {200000, 200000, true},
+      {200000, 150000, false},
+      {65536, 65535, false},
+      // Large answers reserve exactly up to the limit.
+      {3 << 20, 3 << 20, true},
+      {3 << 20, (3 << 20) - 1, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.Size) + " bytes, limit " + std::to_string(c.Limit));

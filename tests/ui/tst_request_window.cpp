@@ -135,6 +135,8 @@ class TstRequestWindow : public QObject {
  private slots:
   void PaintsAndShowsProgressWhileWaiting();
   void QuickRequestsShowNoProgress();
+  void PagesAreBuiltOnTheWorker();
+  void StopWhileThePageIsBuiltKeepsThePageOnShow();
   void StopEndsTheRequestQuietly_data();
   void StopEndsTheRequestQuietly();
   void StoppedDownloadOpensNoSaveDialog();
@@ -203,6 +205,59 @@ void TstRequestWindow::QuickRequestsShowNoProgress() {
   // The window takes commands again: the toolbar's Back works.
   QTest::mouseClick(window->findChild<QToolButton*>("sbBack"), Qt::LeftButton);
   QCOMPARE(window->Browser().Elements().size(), 3u);
+}
+
+void TstRequestWindow::PagesAreBuiltOnTheWorker() {
+  TDialogCloser dialogs;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  site.Set("/menu", MenuLine('0', {"Text", "/text", kHost, std::to_string(site.Port())}) +
+                        MenuLine('9', {"File", "/file.bin", kHost, std::to_string(site.Port())}) +
+                        ".\r\n");
+  site.Set("/text", "one\r\ntwo\tTAB\r\n.\r\n");
+  site.Set("/file.bin", "bytes");
+  Visit(*window, site, "/menu");
+  QCOMPARE(window->Browser().Elements().size(), 2u);
+  QVERIFY(window->Requests.back().Built);
+  QVERIFY(window->Requests.back().BuiltOffWindowThread);
+
+  window->Browser().FollowRow(0);
+  QCOMPARE(window->Browser().Elements().size(), 2u);
+  QCOMPARE(window->Browser().Elements()[1].Text, std::string_view("two        TAB"));
+  QCOMPARE(window->Requests.back().Request, std::string("/text"));
+  QVERIFY(window->Requests.back().BuiltOffWindowThread);
+
+  // A download builds no page; the page on show stays.
+  window->Browser().GoBack();
+  window->Browser().FollowRow(1);
+  QCOMPARE(window->Requests.back().Request, std::string("/file.bin"));
+  QVERIFY(!window->Requests.back().Built);
+  QCOMPARE(window->Browser().Elements()[0].Text, std::string_view("Text"));
+  QCOMPARE(dialogs.FileDialogs, 1);
+}
+
+void TstRequestWindow::StopWhileThePageIsBuiltKeepsThePageOnShow() {
+  TDialogCloser dialogs;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  site.Set("/other", NumberedMenu(5));
+  const TPageState before = StateOf(*window);
+  // The whole answer is in; Stop comes as its page is being built.
+  window->BeforeBuild = [&] { window->RequestRunner().Stop(); };
+  Visit(*window, site, "/other");
+  window->BeforeBuild = nullptr;
+
+  QVERIFY(window->Requests.back().Built);
+  TPageState after = StateOf(*window);
+  after.Address = before.Address;  // Visit typed the address; the field keeps it
+  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+  QCOMPARE(window->StatusText(), QString("Request stopped."));
+  QVERIFY(dialogs.Seen.empty());
+  // The next load is not stopped.
+  Visit(*window, site, "/other");
+  QCOMPARE(window->Browser().Elements().size(), 5u);
 }
 
 void TstRequestWindow::StopEndsTheRequestQuietly_data() {
@@ -391,7 +446,9 @@ void TstRequestWindow::OversizedAnswerFails_data() {
   QTest::newRow("a menu one byte over") << 1001 << false << true;
   QTest::newRow("a menu of several reads") << 300000 << false << true;
   QTest::newRow("a download at the limit") << 1000 << true << false;
-  QTest::newRow("a download one byte over") << 1001 << true << true;
+  // Downloads go to disk as they arrive: the limit is not theirs.
+  QTest::newRow("a download one byte over") << 1001 << true << false;
+  QTest::newRow("a download of several reads") << 300000 << true << false;
 }
 
 void TstRequestWindow::OversizedAnswerFails() {

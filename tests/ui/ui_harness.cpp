@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWindow>
 #include <chrono>
+#include <thread>
 
 #include "ui/content_view.h"
 #include "ui/main_panel.h"
@@ -18,13 +19,33 @@
 #include "ui/row_scroll_bar.h"
 
 TFetchResult TTestMain::RunRequest(const std::string& host, int32_t port, std::string_view request,
-                                   std::string& answer) {
+                                   std::string& answer, const TAnswerUse& use) {
   Requests.push_back(
       {host, port, std::string(request), windowHandle() && windowHandle()->isExposed()});
   auto mapped = PortMap.find(port);
   const auto start = std::chrono::steady_clock::now();
-  TFetchResult result =
-      TMain::RunRequest(host, mapped == PortMap.end() ? port : mapped->second, request, answer);
+  const std::thread::id windowThread = std::this_thread::get_id();
+  // Written by the worker before the request ends; read here only after.
+  bool built = false, offThread = false;
+  int64_t buildNanoseconds = 0;
+  TAnswerUse recorded = use;
+  if (use.Then) {
+    recorded.Then = [&](std::string& bytes) {
+      built = true;
+      offThread = std::this_thread::get_id() != windowThread;
+      if (BeforeBuild) BeforeBuild();
+      const auto buildStart = std::chrono::steady_clock::now();
+      use.Then(bytes);
+      buildNanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now() - buildStart)
+                             .count();
+    };
+  }
+  TFetchResult result = TMain::RunRequest(host, mapped == PortMap.end() ? port : mapped->second,
+                                          request, answer, recorded);
+  Requests.back().Built = built;
+  Requests.back().BuiltOffWindowThread = offThread;
+  Requests.back().BuildNanoseconds = buildNanoseconds;
   Requests.back().Nanoseconds =
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
           .count();

@@ -34,8 +34,13 @@ struct TRequestRecord {
   std::string Request;
   // Whether the window was on the screen when the request went out.
   bool Exposed = false;
-  // How long the request took, from connecting to the server's close.
+  // How long the request took, from connecting to the server's close, page building included.
   int64_t Nanoseconds = 0;
+  // Whether a page was built from the answer, on a thread other than the window's, and how long
+  // that took.
+  bool Built = false;
+  bool BuiltOffWindowThread = false;
+  int64_t BuildNanoseconds = 0;
 };
 
 // The real window, with every request recorded. A port found in PortMap is reached on the
@@ -45,12 +50,14 @@ class TTestMain : public TMain {
   using TMain::TMain;
 
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer) override;
+                          std::string& answer, const TAnswerUse& use) override;
   // Recorded, then handed on as usual (a TUrlRecorder keeps it off the system's browser).
   void OpenURL(const std::string& address) override;
 
   std::map<int32_t, uint16_t> PortMap;
   std::vector<TRequestRecord> Requests;
+  // Called on the worker just before a page is built from the answer.
+  std::function<void()> BeforeBuild;
   std::vector<std::string> OpenedUrls;
 
   TContentView& View();
