@@ -5,8 +5,8 @@
 #include "nav/text_helpers.h"
 #include "nav/web_link.h"
 
-TBrowser::TBrowser(TWindowSeam& window, TBrowserSettings settings)
-    : window_(window), settings_(std::move(settings)) {}
+TBrowser::TBrowser(TWindowSeam& window, TRequestSeam& requests, TBrowserSettings settings)
+    : window_(window), requests_(requests), settings_(std::move(settings)) {}
 
 void TBrowser::FormShow() {
   if (requesting_) return;

@@ -1,5 +1,6 @@
 // The browser without its window: the page state, navigation, history and the commands that the
-// window forwards. Everything it shows goes through the window seam.
+// window forwards. Everything it shows goes through the window seam, every request through the
+// request seam.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "model/page_source.h"
 #include "model/spool_file.h"
 #include "nav/history.h"
+#include "nav/request_seam.h"
 #include "nav/window_seam.h"
 
 struct TBrowserSettings {
@@ -40,7 +42,7 @@ std::string TooLargeMessage(const std::string& host, int32_t port, uint64_t cost
 
 class TBrowser {
  public:
-  TBrowser(TWindowSeam& window, TBrowserSettings settings);
+  TBrowser(TWindowSeam& window, TRequestSeam& requests, TBrowserSettings settings);
 
   // Page state, for the window to draw from.
   const std::vector<THistory>& History() const { return FHistory; }
@@ -111,6 +113,7 @@ class TBrowser {
                           std::string& answer, const TAnswerUse& use = {});
 
   TWindowSeam& window_;
+  TRequestSeam& requests_;
   TBrowserSettings settings_;
   bool requesting_ = false;
 

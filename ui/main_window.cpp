@@ -39,7 +39,7 @@ TBrowserSettings CompiledBrowserSettings() {
 }
 
 TMain::TMain(TBrowserSettings settings, QWidget* parent)
-    : QMainWindow(parent), browser_(*this, std::move(settings)) {
+    : QMainWindow(parent), browser_(*this, *this, std::move(settings)) {
   InitResources();
   setObjectName("Main");
   setWindowTitle("Tolvane browser");

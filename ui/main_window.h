@@ -1,11 +1,13 @@
 // The main window (TMain): toolbar, content panel, status bar and menu, wired to the browser that
-// it owns. It is the browser's window seam: the browser shows everything through it.
+// it owns. It is the browser's window seam (the browser shows everything through it) and its
+// request seam (requests run on the window's worker).
 #pragma once
 
 #include <QMainWindow>
 #include <string>
 
 #include "nav/browser.h"
+#include "nav/request_seam.h"
 #include "nav/window_seam.h"
 
 class QStatusBar;
@@ -19,7 +21,7 @@ inline constexpr char kApplicationTitle[] = "Tolvane";
 // The browser's settings as compiled in.
 TBrowserSettings CompiledBrowserSettings();
 
-class TMain : public QMainWindow, public TWindowSeam {
+class TMain : public QMainWindow, public TWindowSeam, public TRequestSeam {
   Q_OBJECT
 
  public:
@@ -46,7 +48,8 @@ class TMain : public QMainWindow, public TWindowSeam {
   void FitView() override;
   void RepaintView() override;
   void OpenURL(const std::string& address) override;
-  // On a worker thread, while the window keeps painting and offers Stop.
+
+  // The request seam: on a worker thread, while the window keeps painting and offers Stop.
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
                           std::string& answer, const TAnswerUse& use) override;
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "fake_transport.h"
 #include "fake_window.h"
 #include "nav/browser.h"
 #include "tests/support/gophernicus_server.h"
@@ -61,7 +62,8 @@ class GophernicusNavigation : public ::testing::Test {
   std::unique_ptr<TGophernicusServer> server_;
   std::string port_;
   TFakeWindow window_;
-  TBrowser browser_{window_, {"127.0.0.1", "127.0.0.1"}};
+  TFakeTransport net_;
+  TBrowser browser_{window_, net_, {"127.0.0.1", "127.0.0.1"}};
 };
 
 TEST_F(GophernicusNavigation, FollowsATextItemOfTheRootMenuAndComesBack) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "fake_transport.h"
 #include "fake_window.h"
 #include "model/file_write.h"
 #include "nav/browser.h"
@@ -43,7 +44,8 @@ std::string GopherAddress(const TSite& site, const std::string& selector) {
 struct TWalk {
   TSite Site;
   TFakeWindow Window;
-  TBrowser Browser{Window, {kLocal, kLocal}};
+  TFakeTransport Net;
+  TBrowser Browser{Window, Net, {kLocal, kLocal}};
 
   TWalk() {
     const std::string p = std::to_string(Site.Port());
@@ -54,7 +56,7 @@ struct TWalk {
     Site.Set("/docs", Menu({"iGuide"}));
     Site.Set("/readme", "Hello\r\n");
     Site.Set("/pub/file.zip", "zip bytes");
-    Window.PortMap[70] = Site.Port();
+    Net.PortMap[70] = Site.Port();
   }
   void Type(const std::string& address) {
     Window.Address = address;
@@ -97,10 +99,10 @@ TEST(History, ThreeGoPressesNeedThreeBacksBeforeThePageBefore) {
 
   // An empty history: Back does nothing at all.
   walk.Window.Log.clear();
-  size_t requests = walk.Window.Requests.size();
+  size_t requests = walk.Net.Requests.size();
   walk.Browser.sbBackClick();
   walk.Browser.miBackClick();
-  EXPECT_EQ(walk.Window.Requests.size(), requests);
+  EXPECT_EQ(walk.Net.Requests.size(), requests);
   EXPECT_TRUE(walk.Window.Log.empty());
 }
 
@@ -173,7 +175,7 @@ TEST(History, BackToADownloadThatCannotBeWrittenKeepsTheEntry) {
 
 TEST(History, BackAfterAFailedStartUpFailsOnTheEmptyLocation) {
   TWalk walk;
-  walk.Window.PortMap[70] = RefusedLoopbackPort();
+  walk.Net.PortMap[70] = RefusedLoopbackPort();
   walk.Browser.FormShow();
   ASSERT_EQ(walk.Window.Dialogs.size(), 1u);
   EXPECT_EQ(walk.Window.Status, "Request failed!");
@@ -190,8 +192,8 @@ TEST(History, BackAfterAFailedStartUpFailsOnTheEmptyLocation) {
 
   walk.Browser.sbBackClick();
 
-  EXPECT_EQ(walk.Window.Requests.back().Host, "");
-  EXPECT_EQ(walk.Window.Requests.back().Port, 0);
+  EXPECT_EQ(walk.Net.Requests.back().Host, "");
+  EXPECT_EQ(walk.Net.Requests.back().Port, 0);
   ASSERT_EQ(walk.Window.Dialogs.size(), 2u);
   EXPECT_EQ(walk.Window.Dialogs[1].Message,
             "Failed to get data: Host name resolution for \"\" failed.");

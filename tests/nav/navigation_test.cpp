@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "fake_transport.h"
 #include "fake_window.h"
 #include "model/file_write.h"
 #include "model/text_page.h"
@@ -68,11 +69,12 @@ struct TBench {
               {"/pub/file.zip", kBinary},
               {"dir\\pic.png", "GIF89a"}}};
   TFakeWindow Window;
+  TFakeTransport Net;
   TBrowser Browser;
 
   // `pageBudget`: what building one page may take (0: the default).
-  explicit TBench(uint64_t pageBudget = 0) : Browser(Window, {kLocal, kLocal, pageBudget}) {
-    Window.PortMap[70] = Site.Port();
+  explicit TBench(uint64_t pageBudget = 0) : Browser(Window, Net, {kLocal, kLocal, pageBudget}) {
+    Net.PortMap[70] = Site.Port();
     Fix(Site.Port());
   }
   // Menu rows name the site by its real port.
@@ -105,8 +107,8 @@ TEST(GopherNavigation, StartUpLoadsTheHomeRootMenuWithoutHistory) {
   bench.Browser.FormShow();
 
   EXPECT_EQ(bench.Site.Requests(), std::vector<std::string>{"\r\n"});
-  ASSERT_EQ(bench.Window.Requests.size(), 1u);
-  EXPECT_EQ(bench.Window.Requests[0].Port, 70);
+  ASSERT_EQ(bench.Net.Requests.size(), 1u);
+  EXPECT_EQ(bench.Net.Requests[0].Port, 70);
   EXPECT_EQ(RowTexts(bench.Browser.Elements()),
             (std::vector<std::string>{"Welcome", "Readme", "Docs", "Archive", "Picture"}));
   // The page source holds the answer as it came, closing line included.
@@ -240,8 +242,7 @@ TEST(GopherNavigation, DownloadsPassThroughATemporaryFileThatNeverStays) {
     bench.Window.SaveAnswer.reset();
     if (end == TEnd::Saved) bench.Window.SaveAnswer = saved;
     if (end == TEnd::Stopped) {
-      bench.Window.Transport = [](const std::string&, int32_t, std::string_view,
-                                  std::string& answer) {
+      bench.Net.Script = [](const std::string&, int32_t, std::string_view, std::string& answer) {
         answer = "what came before the stop";
         return TFetchResult{TFetchStatus::Cancelled, "stopped"};
       };
@@ -379,7 +380,7 @@ TEST(GopherNavigation, FailedLoadsChangeNothingAndUndoTheHistoryPush) {
         break;
     }
 
-    EXPECT_EQ(bench.Window.Requests.back().Port, port);
+    EXPECT_EQ(bench.Net.Requests.back().Port, port);
     EXPECT_TRUE(TSnapshot::Of(bench) == before);
     EXPECT_TRUE(bench.Window.SaveSuggestions.empty());
     if (c.Failure == TFailure::Refused) {
@@ -436,7 +437,7 @@ TEST(GopherNavigation, PagesOverTheirBudgetFailInWordsAndChangeNothing) {
       bench.Browser.sbGoClick();
     }
 
-    EXPECT_EQ(bench.Window.Requests.size(), 3u);
+    EXPECT_EQ(bench.Net.Requests.size(), 3u);
     EXPECT_TRUE(TSnapshot::Of(bench) == before);
     ASSERT_EQ(bench.Window.Dialogs.size(), 1u);
     EXPECT_EQ(bench.Window.Dialogs[0].Caption, "Page too large");
@@ -453,16 +454,17 @@ TEST(GopherNavigation, PagesOverTheirBudgetFailInWordsAndChangeNothing) {
 
 TEST(GopherNavigation, StoppedRequestSaysSoWithoutADialog) {
   TFakeWindow window;
-  window.Transport = [](const std::string&, int32_t, std::string_view, std::string& answer) {
+  TFakeTransport net;
+  net.Script = [](const std::string&, int32_t, std::string_view, std::string& answer) {
     answer = "partial";  // what came before the stop is not shown
     return TFetchResult{TFetchStatus::Cancelled, "stopped"};
   };
-  TBrowser browser(window, {kLocal, kLocal});
+  TBrowser browser(window, net, {kLocal, kLocal});
   window.Address = "gopher://" + kLocal + "/x";
   browser.sbGoClick();
   browser.GotoGopherURL(etBinary, kLocal, 70, "/f", true);
 
-  EXPECT_EQ(window.Requests.size(), 2u);
+  EXPECT_EQ(net.Requests.size(), 2u);
   EXPECT_EQ(window.Log,
             (std::vector<std::string>{"status Request stopped.", "status Request stopped."}));
   EXPECT_TRUE(browser.History().empty());
@@ -477,7 +479,7 @@ TEST(GopherNavigation, RowsThatCannotBeFollowedDoNothing) {
                          "zOdd\t/z\t" + kLocal + "\t70\r\n" + "0NoSelector\r\n" + "\r\n" + ".\r\n");
   bench.Browser.FormShow();
   bench.Window.Log.clear();
-  size_t requests = bench.Window.Requests.size();
+  size_t requests = bench.Net.Requests.size();
 
   for (int64_t row : {-1, 0, 1, 2, 3, 4, 5, 6}) bench.Browser.FollowRow(row);
   bench.Browser.GotoGopherURL(etInfo, kLocal, 70, "/", true);
@@ -486,7 +488,7 @@ TEST(GopherNavigation, RowsThatCannotBeFollowedDoNothing) {
   bench.Browser.GotoGopherURL(etHtml, kLocal, 70, "/", true);
   bench.Browser.GotoGopherURL(static_cast<TElementType>(42), kLocal, 70, "/", true);
 
-  EXPECT_EQ(bench.Window.Requests.size(), requests);
+  EXPECT_EQ(bench.Net.Requests.size(), requests);
   EXPECT_TRUE(bench.Window.Log.empty());
   EXPECT_TRUE(bench.Browser.History().empty());
   EXPECT_TRUE(bench.Window.OpenedUrls.empty());
@@ -514,34 +516,36 @@ TEST(GopherNavigation, ClickedRowFallsBackToTheCurrentHostAndPort) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Line);
     TFakeWindow window;
+    TFakeTransport net;
     std::string menu = c.Line + ".\r\n";
-    window.Transport = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
+    net.Script = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
       answer = menu;
       return TFetchResult{};
     };
-    TBrowser browser(window, {here, here});
+    TBrowser browser(window, net, {here, here});
     // The page on show came from port 7070 of the current host.
     browser.GotoGopherURL(etMenu, here, 7070, "/", false);
 
     browser.pbContentsMouseDown(mbLeft, 5);
 
-    ASSERT_EQ(window.Requests.size(), 2u);
-    EXPECT_EQ(window.Requests[1].Host, c.Host);
-    EXPECT_EQ(window.Requests[1].Port, c.Port);
+    ASSERT_EQ(net.Requests.size(), 2u);
+    EXPECT_EQ(net.Requests[1].Host, c.Host);
+    EXPECT_EQ(net.Requests[1].Port, c.Port);
     EXPECT_EQ(browser.History().size(), 1u);
   }
 }
 
 TEST(GopherNavigation, ClickPositionPicksTheRowByScrollPositionAndPixel) {
   TFakeWindow window;
+  TFakeTransport net;
   std::string menu;
   for (int i = 0; i < 30; ++i)
     menu += MenuLine('1', "Row " + std::to_string(i), "/" + std::to_string(i), kLocal, "70");
-  window.Transport = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
+  net.Script = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
     answer = menu + ".\r\n";
     return TFetchResult{};
   };
-  TBrowser browser(window, {kLocal, kLocal});
+  TBrowser browser(window, net, {kLocal, kLocal});
   struct TCase {
     int64_t Position, Y;
     TMouseButton Button;
@@ -556,21 +560,22 @@ TEST(GopherNavigation, ClickPositionPicksTheRowByScrollPositionAndPixel) {
   };
   for (const TCase& c : cases) {
     browser.GotoGopherURL(etMenu, kLocal, 70, "/", false);
-    window.Requests.clear();
+    net.Requests.clear();
     window.Position = c.Position;
     browser.pbContentsMouseDown(c.Button, c.Y);
     if (c.Request.empty()) {
-      EXPECT_TRUE(window.Requests.empty()) << c.Position << " " << c.Y;
+      EXPECT_TRUE(net.Requests.empty()) << c.Position << " " << c.Y;
     } else {
-      ASSERT_EQ(window.Requests.size(), 1u) << c.Position << " " << c.Y;
-      EXPECT_EQ(window.Requests[0].Request, c.Request);
+      ASSERT_EQ(net.Requests.size(), 1u) << c.Position << " " << c.Y;
+      EXPECT_EQ(net.Requests[0].Request, c.Request);
     }
   }
 }
 
 TEST(GopherNavigation, WebLinkRowsGoToTheWebBrowserWithoutURLPrefix) {
   TFakeWindow window;
-  window.Transport = [](const std::string&, int32_t, std::string_view, std::string& answer) {
+  TFakeTransport net;
+  net.Script = [](const std::string&, int32_t, std::string_view, std::string& answer) {
     answer =
         "hSite\tURL:https://example.org/a\th\t70\r\n"
         "hRelative\t/relative\th\t70\r\n"
@@ -578,13 +583,13 @@ TEST(GopherNavigation, WebLinkRowsGoToTheWebBrowserWithoutURLPrefix) {
         "hNo selector\r\n.\r\n";
     return TFetchResult{};
   };
-  TBrowser browser(window, {kLocal, kLocal});
+  TBrowser browser(window, net, {kLocal, kLocal});
   browser.GotoGopherURL(etMenu, kLocal, 70, "", false);
   for (int64_t row = 0; row < 4; ++row) browser.FollowRow(row);
 
   // Only the web address goes out; the others are no http or https address.
   EXPECT_EQ(window.OpenedUrls, std::vector<std::string>{"https://example.org/a"});
-  EXPECT_EQ(window.Requests.size(), 1u);
+  EXPECT_EQ(net.Requests.size(), 1u);
   EXPECT_TRUE(browser.History().empty());
 }
 
@@ -620,8 +625,9 @@ TEST(AddressText, ShowsThePortUnlessItIsTheProtocolsOwnAndJoinsTheSelectorAsItIs
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Shown);
     TFakeWindow window;
-    for (int32_t port : {70, 71, 300, 301, -1, 65606}) window.PortMap[port] = site.Port();
-    TBrowser browser(window, {h, h});
+    TFakeTransport net;
+    for (int32_t port : {70, 71, 300, 301, -1, 65606}) net.PortMap[port] = site.Port();
+    TBrowser browser(window, net, {h, h});
     if (c.Typed.empty()) {
       site.Set("/row", c.MenuLine + ".\r\n");
       browser.GotoGopherURL(etMenu, h, 70, "/row", false);
@@ -650,7 +656,8 @@ TEST(SpartanNavigation, SendsHostPathAndZeroAndShowsTheWholeAnswer) {
     const std::string answer = "2 text/gemini\r\n# Title\r\n\r\nBody\n";
     site.Set(h + " " + c.Path + " 0", answer);
     TFakeWindow window;
-    TBrowser browser(window, {h, h});
+    TFakeTransport net;
+    TBrowser browser(window, net, {h, h});
     site.Set("/m", "iMenu\r\n.\r\n");
     browser.GotoGopherURL(etMenu, h, site.Port(), "/m", false);
     window.Address = "spartan://" + h + ":" + p + c.Path;
@@ -677,7 +684,8 @@ TEST(SpartanNavigation, AnErrorStatusIsShownAsAPageAndCountsAsSuccess) {
   const std::string h = kLocal;
   site.Set(h + " /missing 0", "4 Not found\r\n");
   TFakeWindow window;
-  TBrowser browser(window, {h, h});
+  TFakeTransport net;
+  TBrowser browser(window, net, {h, h});
   window.Address = "spartan://" + h + ":" + std::to_string(site.Port()) + "/missing";
 
   browser.edAddressKeyDown(kReturnKey);
@@ -691,16 +699,17 @@ TEST(SpartanNavigation, AnErrorStatusIsShownAsAPageAndCountsAsSuccess) {
 TEST(Commands, EachCommandGoesWhereItShouldWithTheRightHistoryFlag) {
   TBench bench;
   TFakeWindow& window = bench.Window;
+  TFakeTransport& net = bench.Net;
   TBrowser& browser = bench.Browser;
   TSite fish(std::map<std::string, std::string>{{"/", "iFish\r\n.\r\n"}});
-  TBrowser fishing(window, {kLocal, "localhost"});
+  TBrowser fishing(window, net, {kLocal, "localhost"});
   bench.Browser.FormShow();
   window.Address = bench.SiteAddress("/docs");
-  size_t requests = window.Requests.size();
+  size_t requests = net.Requests.size();
 
   // Only Return (13) acts; other keys do nothing.
   for (int key : {10, int{'a'}, 0, 0x01000004}) browser.edAddressKeyDown(key);
-  EXPECT_EQ(window.Requests.size(), requests);
+  EXPECT_EQ(net.Requests.size(), requests);
 
   browser.edAddressKeyDown(kReturnKey);
   EXPECT_EQ(bench.Site.Requests().back(), "/docs\r\n");
@@ -714,16 +723,16 @@ TEST(Commands, EachCommandGoesWhereItShouldWithTheRightHistoryFlag) {
 
   browser.sbHomeClick();
   EXPECT_EQ(bench.Site.Requests().back(), "/\r\n");
-  EXPECT_EQ(window.Requests.back().Port, 70);
+  EXPECT_EQ(net.Requests.back().Port, 70);
   EXPECT_EQ(window.Address, "gopher://" + kLocal + "/");
   browser.miHomepageClick();
   EXPECT_EQ(bench.Site.Requests().back(), "/\r\n");
   EXPECT_EQ(browser.History().size(), 4u);
 
-  window.PortMap[70] = fish.Port();
+  net.PortMap[70] = fish.Port();
   fishing.miMagicalFishClick();
   EXPECT_EQ(fish.Requests(), std::vector<std::string>{"/\r\n"});
-  EXPECT_EQ(window.Requests.back().Host, "localhost");
+  EXPECT_EQ(net.Requests.back().Host, "localhost");
   EXPECT_EQ(window.Address, "gopher://localhost/");
   EXPECT_EQ(fishing.History().size(), 1u);
 }
@@ -766,8 +775,9 @@ TEST(Commands, NavigationAskedForWhileARequestRunsIsIgnored) {
   // The window keeps handling events while it waits for an answer; whatever the user does
   // then must not start a second navigation or touch the history under the running one.
   TFakeWindow window;
-  TBrowser browser(window, {kLocal, kLocal});
-  window.Transport = [](const std::string&, int32_t, std::string_view, std::string& answer) {
+  TFakeTransport net;
+  TBrowser browser(window, net, {kLocal, kLocal});
+  net.Script = [](const std::string&, int32_t, std::string_view, std::string& answer) {
     answer = "1Item\t/item\t" + kLocal + "\t70\r\n.\r\n";
     return TFetchResult{};
   };
@@ -777,7 +787,7 @@ TEST(Commands, NavigationAskedForWhileARequestRunsIsIgnored) {
   ASSERT_EQ(browser.History().size(), 1u);
 
   bool sawRequesting = false;
-  window.Transport = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
+  net.Script = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
     sawRequesting = browser.Requesting();
     browser.sbGoClick();
     browser.edAddressKeyDown(kReturnKey);
@@ -792,20 +802,21 @@ TEST(Commands, NavigationAskedForWhileARequestRunsIsIgnored) {
     answer = "iSecond\r\n.\r\n";
     return TFetchResult{};
   };
-  window.Requests.clear();
+  net.Requests.clear();
   browser.FollowRow(0);
 
   EXPECT_TRUE(sawRequesting);
   EXPECT_FALSE(browser.Requesting());
-  ASSERT_EQ(window.Requests.size(), 1u);
-  EXPECT_EQ(window.Requests[0].Request, "/item");
+  ASSERT_EQ(net.Requests.size(), 1u);
+  EXPECT_EQ(net.Requests[0].Request, "/item");
   ASSERT_EQ(browser.History().size(), 2u);
   EXPECT_EQ(browser.History()[1].Selector, "/typed");
   EXPECT_EQ(RowTexts(browser.Elements()), std::vector<std::string>{"Second"});
 
   // A request that ends in an exception leaves the browser ready for the next one.
-  window.Transport = [](const std::string&, int32_t, std::string_view,
-                        std::string&) -> TFetchResult { throw std::bad_alloc(); };
+  net.Script = [](const std::string&, int32_t, std::string_view, std::string&) -> TFetchResult {
+    throw std::bad_alloc();
+  };
   EXPECT_THROW(browser.sbReloadClick(), std::bad_alloc);
   EXPECT_FALSE(browser.Requesting());
 }
