@@ -25,15 +25,12 @@ struct TBrowserSettings {
   uint64_t PageBudget = 0;
 };
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-
 inline constexpr std::string_view kStatusLoaded = "Request loaded successfully.";
 inline constexpr std::string_view kStatusFailed = "Request failed!";
 inline constexpr std::string_view kStatusStopped = "Request stopped.";
 inline constexpr std::string_view kFailedCaption = "Failed to get data";
 inline constexpr std::string_view kFailedPrefix = "Failed to get data: ";
 inline constexpr std::string_view kTooLargeCaption = "Page too large";
-inline constexpr int kReturnKey = 13;
 
 // What the user reads when the page from host:port was not built: it would cost `cost` bytes,
 // more than `budget`; with no figures, memory ran out while it was built.
@@ -62,19 +59,17 @@ class TBrowser {
   // Start-up: forgets the location and history, then loads the home server's root menu.
   void FormShow();
 
-  // Commands. A TFileError or TConvertError may escape them; the window shows its message.
-  void sbGoClick();
-  void edAddressKeyDown(int key);  // acts on kReturnKey only
-  void sbReloadClick();
-  void miReloadClick();
-  void sbHomeClick();
-  void miHomepageClick();
-  void miMagicalFishClick();
-  void sbBackClick();
-  void miBackClick();
-  void miSaveClick();
-  // A press in the content view, `y` pixels below its top edge.
-  void pbContentsMouseDown(TMouseButton button, int64_t y);
+  // Commands, each named for what it does; the window maps its widgets' events to them. A
+  // TFileError or TConvertError may escape them; the window shows its message.
+  // Goes to what the address field holds, remembering the page on show.
+  void GoToTypedAddress();
+  // Loads the address field's text again, without touching the history.
+  void Reload();
+  void GoHome();
+  void GoToBookmark();
+  void GoBack();
+  // Writes the last menu or Spartan page's source where the user chooses.
+  void SavePage();
   // Follows row `row` as a click on it does; rows that cannot be followed do nothing.
   void FollowRow(int64_t row);
 
@@ -85,7 +80,6 @@ class TBrowser {
   void GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory);
   void AddHistory();
   void RemoveHistory();
-  void GoBack();
 
   // One request; a failure is reported here and gives the empty string / null.
   std::string Retrieve(const std::string& host, int32_t port, std::string_view request);

@@ -75,7 +75,6 @@ class TMain : public QMainWindow, public TWindowSeam, public TRequestSeam {
   QString SaveFolder() const;
 
   void FormShow();
-  void pbContentsMouseDown(Qt::MouseButton button, qint64 y);
 
   // Runs one command. An error that escapes it is shown in an error box, and the program goes on.
   template <class Command>

@@ -174,7 +174,7 @@ TEST(Go, PortDigitsBeyondSixtyFourBitsEndTheCommandWithAConversionError) {
     window.Address = address;
     TBrowser browser(window, net, {"home.example", "fish.example"});
     try {
-      browser.sbGoClick();
+      browser.GoToTypedAddress();
       ADD_FAILURE() << "no error for " << address;
     } catch (const TConvertError& error) {
       EXPECT_EQ(std::string(error.what()), message);

@@ -40,7 +40,7 @@ class GophernicusNavigation : public ::testing::Test {
     }
     port_ = std::to_string(server_->Port());
     window_.Address = "gopher://127.0.0.1:" + port_ + "/";
-    browser_.sbGoClick();
+    browser_.GoToTypedAddress();
     ASSERT_EQ(window_.Status, "Request loaded successfully.");
   }
 
@@ -80,7 +80,7 @@ TEST_F(GophernicusNavigation, FollowsATextItemOfTheRootMenuAndComesBack) {
   EXPECT_EQ(window_.Status, "Request loaded successfully.");
   EXPECT_TRUE(window_.Dialogs.empty());
 
-  browser_.sbBackClick();
+  browser_.GoBack();
   EXPECT_EQ(Texts(), root);
   EXPECT_EQ(window_.Address, "gopher://127.0.0.1:" + port_ + "/");
   EXPECT_EQ(browser_.History().size(), 1u);  // the entry from before the typed address

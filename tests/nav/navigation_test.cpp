@@ -361,7 +361,7 @@ TEST(GopherNavigation, FailedLoadsChangeNothingAndUndoTheHistoryPush) {
     switch (c.Step) {
       case TStep::GoMenu:
         bench.Window.Address = "gopher://" + kLocal + ":" + p + "/nothing";
-        bench.Browser.sbGoClick();
+        bench.Browser.GoToTypedAddress();
         before.Address = bench.Window.Address;
         break;
       case TStep::FollowText:
@@ -372,7 +372,7 @@ TEST(GopherNavigation, FailedLoadsChangeNothingAndUndoTheHistoryPush) {
         break;
       case TStep::GoSpartan:
         bench.Window.Address = "spartan://" + kLocal + ":" + p + "/nothing";
-        bench.Browser.sbGoClick();
+        bench.Browser.GoToTypedAddress();
         before.Address = bench.Window.Address;
         break;
       case TStep::FollowDownload:
@@ -434,7 +434,7 @@ TEST(GopherNavigation, PagesOverTheirBudgetFailInWordsAndChangeNothing) {
     if (c.Step == TStep::FollowText) {
       bench.Browser.GotoGopherURL(etText, kLocal, bench.Site.Port(), "/readme", true);
     } else {
-      bench.Browser.sbGoClick();
+      bench.Browser.GoToTypedAddress();
     }
 
     EXPECT_EQ(bench.Net.Requests.size(), 3u);
@@ -461,7 +461,7 @@ TEST(GopherNavigation, StoppedRequestSaysSoWithoutADialog) {
   };
   TBrowser browser(window, net, {kLocal, kLocal});
   window.Address = "gopher://" + kLocal + "/x";
-  browser.sbGoClick();
+  browser.GoToTypedAddress();
   browser.GotoGopherURL(etBinary, kLocal, 70, "/f", true);
 
   EXPECT_EQ(net.Requests.size(), 2u);
@@ -526,7 +526,7 @@ TEST(GopherNavigation, ClickedRowFallsBackToTheCurrentHostAndPort) {
     // The page on show came from port 7070 of the current host.
     browser.GotoGopherURL(etMenu, here, 7070, "/", false);
 
-    browser.pbContentsMouseDown(mbLeft, 5);
+    browser.FollowRow(0);
 
     ASSERT_EQ(net.Requests.size(), 2u);
     EXPECT_EQ(net.Requests[1].Host, c.Host);
@@ -535,7 +535,7 @@ TEST(GopherNavigation, ClickedRowFallsBackToTheCurrentHostAndPort) {
   }
 }
 
-TEST(GopherNavigation, ClickPositionPicksTheRowByScrollPositionAndPixel) {
+TEST(GopherNavigation, FollowRowTakesRowsOfThePageOnlyAndIgnoresTheScrollPosition) {
   TFakeWindow window;
   TFakeTransport net;
   std::string menu;
@@ -547,26 +547,24 @@ TEST(GopherNavigation, ClickPositionPicksTheRowByScrollPositionAndPixel) {
   };
   TBrowser browser(window, net, {kLocal, kLocal});
   struct TCase {
-    int64_t Position, Y;
-    TMouseButton Button;
+    int64_t Position, Row;
     std::string Request;  // empty: no request
   };
+  // The row counts from the page's top, wherever the view is scrolled.
   const TCase cases[] = {
-      {0, 0, mbLeft, "/0"},     {0, 23, mbLeft, "/0"},    {0, 24, mbLeft, "/1"},
-      {0, -23, mbLeft, "/0"},   {0, -24, mbLeft, ""},     {10, 50, mbLeft, "/12"},
-      {10, -240, mbLeft, "/0"}, {10, -241, mbLeft, "/0"}, {10, -264, mbLeft, ""},
-      {10, -1, mbLeft, "/9"},   {10, -25, mbLeft, "/8"},  {29, 23, mbLeft, "/29"},
-      {29, 24, mbLeft, ""},     {0, 0, mbRight, ""},      {0, 0, mbMiddle, ""},
+      {0, 0, "/0"},    {0, 1, "/1"},       {10, 12, "/12"},    {10, 0, "/0"},
+      {29, 29, "/29"}, {0, -1, ""},        {10, -1, ""},       {0, 30, ""},
+      {29, 30, ""},    {0, INT64_MIN, ""}, {0, INT64_MAX, ""},
   };
   for (const TCase& c : cases) {
     browser.GotoGopherURL(etMenu, kLocal, 70, "/", false);
     net.Requests.clear();
     window.Position = c.Position;
-    browser.pbContentsMouseDown(c.Button, c.Y);
+    browser.FollowRow(c.Row);
     if (c.Request.empty()) {
-      EXPECT_TRUE(net.Requests.empty()) << c.Position << " " << c.Y;
+      EXPECT_TRUE(net.Requests.empty()) << c.Position << " " << c.Row;
     } else {
-      ASSERT_EQ(net.Requests.size(), 1u) << c.Position << " " << c.Y;
+      ASSERT_EQ(net.Requests.size(), 1u) << c.Position << " " << c.Row;
       EXPECT_EQ(net.Requests[0].Request, c.Request);
     }
   }
@@ -634,7 +632,7 @@ TEST(AddressText, ShowsThePortUnlessItIsTheProtocolsOwnAndJoinsTheSelectorAsItIs
       browser.FollowRow(0);
     } else {
       window.Address = c.Typed;
-      browser.sbGoClick();
+      browser.GoToTypedAddress();
     }
     EXPECT_EQ(window.Address, c.Shown);
     EXPECT_EQ(window.Status, "Request loaded successfully.");
@@ -662,7 +660,7 @@ TEST(SpartanNavigation, SendsHostPathAndZeroAndShowsTheWholeAnswer) {
     browser.GotoGopherURL(etMenu, h, site.Port(), "/m", false);
     window.Address = "spartan://" + h + ":" + p + c.Path;
 
-    browser.sbGoClick();
+    browser.GoToTypedAddress();
 
     EXPECT_EQ(site.Requests().back(), c.Request);
     EXPECT_EQ(RowTexts(browser.Elements()),
@@ -688,7 +686,7 @@ TEST(SpartanNavigation, AnErrorStatusIsShownAsAPageAndCountsAsSuccess) {
   TBrowser browser(window, net, {h, h});
   window.Address = "spartan://" + h + ":" + std::to_string(site.Port()) + "/missing";
 
-  browser.edAddressKeyDown(kReturnKey);
+  browser.GoToTypedAddress();
 
   EXPECT_EQ(RowTexts(browser.Elements()), (std::vector<std::string>{"4 Not found", "", ""}));
   EXPECT_EQ(window.Status, "Request loaded successfully.");
@@ -705,32 +703,26 @@ TEST(Commands, EachCommandGoesWhereItShouldWithTheRightHistoryFlag) {
   TBrowser fishing(window, net, {kLocal, "localhost"});
   bench.Browser.FormShow();
   window.Address = bench.SiteAddress("/docs");
-  size_t requests = net.Requests.size();
-
-  // Only Return (13) acts; other keys do nothing.
-  for (int key : {10, int{'a'}, 0, 0x01000004}) browser.edAddressKeyDown(key);
-  EXPECT_EQ(net.Requests.size(), requests);
-
-  browser.edAddressKeyDown(kReturnKey);
+  browser.GoToTypedAddress();
   EXPECT_EQ(bench.Site.Requests().back(), "/docs\r\n");
   EXPECT_EQ(browser.History().size(), 1u);
-  browser.sbGoClick();
+  browser.GoToTypedAddress();
   EXPECT_EQ(browser.History().size(), 2u);
-  browser.sbReloadClick();
-  browser.miReloadClick();
+  browser.Reload();
+  browser.Reload();
   EXPECT_EQ(browser.History().size(), 2u);
   EXPECT_EQ(bench.Site.Requests().size(), 5u);
 
-  browser.sbHomeClick();
+  browser.GoHome();
   EXPECT_EQ(bench.Site.Requests().back(), "/\r\n");
   EXPECT_EQ(net.Requests.back().Port, 70);
   EXPECT_EQ(window.Address, "gopher://" + kLocal + "/");
-  browser.miHomepageClick();
+  browser.GoHome();
   EXPECT_EQ(bench.Site.Requests().back(), "/\r\n");
   EXPECT_EQ(browser.History().size(), 4u);
 
   net.PortMap[70] = fish.Port();
-  fishing.miMagicalFishClick();
+  fishing.GoToBookmark();
   EXPECT_EQ(fish.Requests(), std::vector<std::string>{"/\r\n"});
   EXPECT_EQ(net.Requests.back().Host, "localhost");
   EXPECT_EQ(window.Address, "gopher://localhost/");
@@ -746,21 +738,21 @@ TEST(Commands, SavePageOffersTheNameByProtocolAndWritesTheLastMenuOrSpartanPage)
 
   const std::string path = TempPath("export");
   bench.Window.SaveAnswer.reset();
-  bench.Browser.miSaveClick();
+  bench.Browser.SavePage();
   EXPECT_FALSE(FileExists(path));
 
   bench.Window.SaveAnswer = path;
-  bench.Browser.miSaveClick();
+  bench.Browser.SavePage();
   EXPECT_EQ(ReadFile(path), "A\nB\n.\n");
 
   bench.Window.Address = "spartan://" + h + ":" + std::to_string(bench.Site.Port()) + "/s";
-  bench.Browser.sbGoClick();
-  bench.Browser.miSaveClick();
+  bench.Browser.GoToTypedAddress();
+  bench.Browser.SavePage();
   EXPECT_EQ(ReadFile(path), "2 text/gemini\nA\nB\n");
 
   // A text document afterwards: the name goes back to .txt, the Spartan page is still saved.
   bench.Browser.GotoGopherURL(etText, h, bench.Site.Port(), "/readme", false);
-  bench.Browser.miSaveClick();
+  bench.Browser.SavePage();
   EXPECT_EQ(bench.Window.SaveSuggestions,
             (std::vector<std::string>{"export.txt", "export.txt", "export.gmi", "export.txt"}));
   EXPECT_EQ(ReadFile(path), "2 text/gemini\nA\nB\n");
@@ -783,20 +775,19 @@ TEST(Commands, NavigationAskedForWhileARequestRunsIsIgnored) {
   };
   browser.GotoGopherURL(etMenu, kLocal, 70, "/first", false);
   window.Address = "gopher://" + kLocal + "/typed";
-  browser.sbGoClick();
+  browser.GoToTypedAddress();
   ASSERT_EQ(browser.History().size(), 1u);
 
   bool sawRequesting = false;
   net.Script = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
     sawRequesting = browser.Requesting();
-    browser.sbGoClick();
-    browser.edAddressKeyDown(kReturnKey);
-    browser.sbReloadClick();
-    browser.sbHomeClick();
-    browser.miMagicalFishClick();
-    browser.sbBackClick();
+    browser.GoToTypedAddress();
+    browser.GoToTypedAddress();
+    browser.Reload();
+    browser.GoHome();
+    browser.GoToBookmark();
+    browser.GoBack();
     browser.FollowRow(0);
-    browser.pbContentsMouseDown(mbLeft, 0);
     browser.GotoSpartanURL(kLocal, 300, "/s", true);
     browser.FormShow();
     answer = "iSecond\r\n.\r\n";
@@ -817,7 +808,7 @@ TEST(Commands, NavigationAskedForWhileARequestRunsIsIgnored) {
   net.Script = [](const std::string&, int32_t, std::string_view, std::string&) -> TFetchResult {
     throw std::bad_alloc();
   };
-  EXPECT_THROW(browser.sbReloadClick(), std::bad_alloc);
+  EXPECT_THROW(browser.Reload(), std::bad_alloc);
   EXPECT_FALSE(browser.Requesting());
 }
 
