@@ -81,8 +81,9 @@ class TBrowser {
   void AddHistory();
   void RemoveHistory();
 
-  // One request; a failure is reported here and gives the empty string / null.
-  std::string Retrieve(const std::string& host, int32_t port, std::string_view request);
+  // One request; a failure is reported here and gives nothing.
+  std::optional<std::string> Retrieve(const std::string& host, int32_t port,
+                                      std::string_view request);
   // The bytes go to a temporary file as they arrive.
   std::unique_ptr<TSpoolFile> RetrieveBinary(const std::string& host, int32_t port,
                                              std::string_view request);
@@ -102,6 +103,11 @@ class TBrowser {
   // Swaps in rows built elsewhere and refreshes.
   void ShowRows(TElementList&& rows);
   void ShowLocation(std::string_view protocol, int32_t defaultPort);
+  void SetLocation(std::string host, int32_t port, std::string selector);
+  // The opening of a page's navigation: the history entry pushed when asked, the page fetched
+  // and built, and the entry taken back when that failed.
+  std::optional<TPage> OpenPage(const std::string& host, int32_t port, std::string_view request,
+                                TPageKind kind, bool addHistory);
   void ReportFailure(const TFetchResult& result);
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
                           std::string& answer, const TAnswerUse& use = {});

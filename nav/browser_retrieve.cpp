@@ -44,12 +44,13 @@ TFetchResult TBrowser::RunRequest(const std::string& host, int32_t port, std::st
   return requests_.RunRequest(host, port, request, answer, use);
 }
 
-std::string TBrowser::Retrieve(const std::string& host, int32_t port, std::string_view request) {
+std::optional<std::string> TBrowser::Retrieve(const std::string& host, int32_t port,
+                                              std::string_view request) {
   std::string answer;
   TFetchResult result = RunRequest(host, port, request, answer);
   if (result.Ok()) return answer;
   ReportFailure(result);
-  return {};
+  return std::nullopt;
 }
 
 std::optional<TPage> TBrowser::RetrievePage(const std::string& host, int32_t port,
