@@ -78,6 +78,8 @@ class TBrowser {
   void GotoGopherURL(TElementType kind, std::string host, int32_t port, std::string selector,
                      bool addHistory);
   void GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory);
+
+ private:
   void AddHistory();
   void RemoveHistory();
 
@@ -96,9 +98,7 @@ class TBrowser {
   void ParseGopherCode(std::string_view menu);
   void ConvertGopherCode(std::string_view text);
   void ConvertSpartanCode(std::string_view answer);
-  void ParseSpartanCode(std::string_view lines);
 
- private:
   void RefreshPage();
   // Swaps in rows built elsewhere and refreshes.
   void ShowRows(TElementList&& rows);
