@@ -38,7 +38,7 @@ TBrowserSettings CompiledBrowserSettings() {
   return {kHomeHost, kBookmarkHost};
 }
 
-TMain::TMain(TBrowserSettings settings, QWidget* parent)
+TMain::TMain(TBrowserSettings settings, QWidget* parent, std::string homepageUrl)
     : QMainWindow(parent), browser_(*this, *this, std::move(settings)) {
   InitResources();
   setObjectName("Main");
@@ -51,6 +51,8 @@ TMain::TMain(TBrowserSettings settings, QWidget* parent)
   CreateShortcuts();
   MakeAccessible(*this);
   PlaceOnScreen();
+  // Last, so that it ties itself to a finished window.
+  frmAbout_ = new TfrmAbout(*this, std::move(homepageUrl));
 }
 
 void TMain::CreateComponents() {
@@ -126,11 +128,7 @@ void TMain::CreateMenu() {
   item(gopher, "miGophHowto", "How to Gopher", help(kHelpHowtoUrl));
   item(gopher, "miGophRunning", "Running a Gopher Server", help(kHelpServerUrl));
   separator(helpMenu, "Separator2");
-  // The About window is created after this one, as its child.
-  item(helpMenu, "miAbout", "About", [this] {
-    if (auto* frmAbout = findChild<TfrmAbout*>(QString(), Qt::FindDirectChildrenOnly))
-      frmAbout->ShowModal();
-  });
+  item(helpMenu, "miAbout", "About", [this] { frmAbout_->ShowModal(); });
 }
 
 void TMain::ConnectToolbar() {

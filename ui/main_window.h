@@ -9,6 +9,7 @@
 #include "nav/browser.h"
 #include "nav/request_seam.h"
 #include "nav/window_seam.h"
+#include "ui/about_window.h"
 
 class QStatusBar;
 class TFindBar;
@@ -29,12 +30,16 @@ class TMain : public QMainWindow, public TWindowSeam, public TRequestSeam {
   static constexpr int kClientWidth = 950;
   static constexpr int kClientHeight = 478;
 
-  explicit TMain(TBrowserSettings settings = CompiledBrowserSettings(), QWidget* parent = nullptr);
+  // The About window, its child, hands `homepageUrl` to OpenURL.
+  explicit TMain(TBrowserSettings settings = CompiledBrowserSettings(), QWidget* parent = nullptr,
+                 std::string homepageUrl = CompiledHomepageUrl());
 
   TBrowser& Browser() { return browser_; }
   // Runs the requests off the window's thread; its limits may be changed.
   TRequestRunner& RequestRunner() { return *requests_; }
   TFindBar& FindBar() { return *findBar_; }
+  // Hidden until Help, About shows it.
+  TfrmAbout& About() { return *frmAbout_; }
 
   // The window seam.
   std::string AddressText() const override;
@@ -88,6 +93,7 @@ class TMain : public QMainWindow, public TWindowSeam, public TRequestSeam {
   TRequestRunner* requests_ = nullptr;
   QString saveFolder_;
   TFindBar* findBar_ = nullptr;
+  TfrmAbout* frmAbout_ = nullptr;
   bool started_ = false;
   // The start-up fetch runs once, on the first show.
   bool formShown_ = false;
