@@ -5,8 +5,8 @@
 #include "nav/text_helpers.h"
 #include "nav/web_link.h"
 
-TBrowser::TBrowser(TWindowSeam& window, TBrowserSettings settings)
-    : window_(window), settings_(std::move(settings)) {}
+TBrowser::TBrowser(TWindowSeam& window, TRequestSeam& requests, TBrowserSettings settings)
+    : window_(window), requests_(requests), settings_(std::move(settings)) {}
 
 void TBrowser::FormShow() {
   if (requesting_) return;
@@ -36,48 +36,27 @@ bool TBrowser::Go(std::string_view address, bool addHistory) {
   return false;
 }
 
-void TBrowser::sbGoClick() {
+void TBrowser::GoToTypedAddress() {
   Go(window_.AddressText(), true);
 }
 
-void TBrowser::edAddressKeyDown(int key) {
-  if (key == kReturnKey) Go(window_.AddressText(), true);
+void TBrowser::Reload() {
+  Go(window_.AddressText(), false);
 }
 
-void TBrowser::sbReloadClick() {
-  Go(window_.AddressText(), false);
-}
-void TBrowser::miReloadClick() {
-  Go(window_.AddressText(), false);
-}
-void TBrowser::sbHomeClick() {
+void TBrowser::GoHome() {
   Go("gopher://" + settings_.HomeHost + "/", true);
 }
-void TBrowser::miHomepageClick() {
-  Go("gopher://" + settings_.HomeHost + "/", true);
-}
-void TBrowser::miMagicalFishClick() {
+
+void TBrowser::GoToBookmark() {
   Go("gopher://" + settings_.BookmarkHost + "/", true);
 }
-void TBrowser::sbBackClick() {
-  GoBack();
-}
-void TBrowser::miBackClick() {
-  GoBack();
-}
 
-void TBrowser::miSaveClick() {
+void TBrowser::SavePage() {
   std::string name = FCurrentProtocol == "spartan" ? "export.gmi" : "export.txt";
   std::optional<std::string> path = window_.AskFileToWrite(name);
   if (!path) return;
   FPageSource.SaveToFile(*path);
-}
-
-void TBrowser::pbContentsMouseDown(TMouseButton button, int64_t y) {
-  if (button != mbLeft) return;
-  // Integer division truncates toward zero, so a drag up to 23 pixels above the view still
-  // lands on the top row.
-  FollowRow((window_.ScrollPosition() * RowHeight + y) / RowHeight);
 }
 
 void TBrowser::FollowRow(int64_t row) {

@@ -1,5 +1,6 @@
 // The browser without its window: the page state, navigation, history and the commands that the
-// window forwards. Everything it shows goes through the window seam.
+// window forwards. Everything it shows goes through the window seam, every request through the
+// request seam.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "model/page_source.h"
 #include "model/spool_file.h"
 #include "nav/history.h"
+#include "nav/request_seam.h"
 #include "nav/window_seam.h"
 
 struct TBrowserSettings {
@@ -23,15 +25,12 @@ struct TBrowserSettings {
   uint64_t PageBudget = 0;
 };
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
-
 inline constexpr std::string_view kStatusLoaded = "Request loaded successfully.";
 inline constexpr std::string_view kStatusFailed = "Request failed!";
 inline constexpr std::string_view kStatusStopped = "Request stopped.";
 inline constexpr std::string_view kFailedCaption = "Failed to get data";
 inline constexpr std::string_view kFailedPrefix = "Failed to get data: ";
 inline constexpr std::string_view kTooLargeCaption = "Page too large";
-inline constexpr int kReturnKey = 13;
 
 // What the user reads when the page from host:port was not built: it would cost `cost` bytes,
 // more than `budget`; with no figures, memory ran out while it was built.
@@ -40,7 +39,7 @@ std::string TooLargeMessage(const std::string& host, int32_t port, uint64_t cost
 
 class TBrowser {
  public:
-  TBrowser(TWindowSeam& window, TBrowserSettings settings);
+  TBrowser(TWindowSeam& window, TRequestSeam& requests, TBrowserSettings settings);
 
   // Page state, for the window to draw from.
   const std::vector<THistory>& History() const { return FHistory; }
@@ -60,19 +59,17 @@ class TBrowser {
   // Start-up: forgets the location and history, then loads the home server's root menu.
   void FormShow();
 
-  // Commands. A TFileError or TConvertError may escape them; the window shows its message.
-  void sbGoClick();
-  void edAddressKeyDown(int key);  // acts on kReturnKey only
-  void sbReloadClick();
-  void miReloadClick();
-  void sbHomeClick();
-  void miHomepageClick();
-  void miMagicalFishClick();
-  void sbBackClick();
-  void miBackClick();
-  void miSaveClick();
-  // A press in the content view, `y` pixels below its top edge.
-  void pbContentsMouseDown(TMouseButton button, int64_t y);
+  // Commands, each named for what it does; the window maps its widgets' events to them. A
+  // TFileError or TConvertError may escape them; the window shows its message.
+  // Goes to what the address field holds, remembering the page on show.
+  void GoToTypedAddress();
+  // Loads the address field's text again, without touching the history.
+  void Reload();
+  void GoHome();
+  void GoToBookmark();
+  void GoBack();
+  // Writes the last menu or Spartan page's source where the user chooses.
+  void SavePage();
   // Follows row `row` as a click on it does; rows that cannot be followed do nothing.
   void FollowRow(int64_t row);
 
@@ -81,12 +78,14 @@ class TBrowser {
   void GotoGopherURL(TElementType kind, std::string host, int32_t port, std::string selector,
                      bool addHistory);
   void GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory);
+
+ private:
   void AddHistory();
   void RemoveHistory();
-  void GoBack();
 
-  // One request; a failure is reported here and gives the empty string / null.
-  std::string Retrieve(const std::string& host, int32_t port, std::string_view request);
+  // One request; a failure is reported here and gives nothing.
+  std::optional<std::string> Retrieve(const std::string& host, int32_t port,
+                                      std::string_view request);
   // The bytes go to a temporary file as they arrive.
   std::unique_ptr<TSpoolFile> RetrieveBinary(const std::string& host, int32_t port,
                                              std::string_view request);
@@ -99,18 +98,22 @@ class TBrowser {
   void ParseGopherCode(std::string_view menu);
   void ConvertGopherCode(std::string_view text);
   void ConvertSpartanCode(std::string_view answer);
-  void ParseSpartanCode(std::string_view lines);
 
- private:
   void RefreshPage();
   // Swaps in rows built elsewhere and refreshes.
   void ShowRows(TElementList&& rows);
   void ShowLocation(std::string_view protocol, int32_t defaultPort);
+  void SetLocation(std::string host, int32_t port, std::string selector);
+  // The opening of a page's navigation: the history entry pushed when asked, the page fetched
+  // and built, and the entry taken back when that failed.
+  std::optional<TPage> OpenPage(const std::string& host, int32_t port, std::string_view request,
+                                TPageKind kind, bool addHistory);
   void ReportFailure(const TFetchResult& result);
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
                           std::string& answer, const TAnswerUse& use = {});
 
   TWindowSeam& window_;
+  TRequestSeam& requests_;
   TBrowserSettings settings_;
   bool requesting_ = false;
 

@@ -16,37 +16,35 @@ void TBrowser::ShowLocation(std::string_view protocol, int32_t defaultPort) {
   window_.SetStatusText(std::string(kStatusLoaded));
 }
 
+void TBrowser::SetLocation(std::string host, int32_t port, std::string selector) {
+  FCurrentHost = std::move(host);
+  FCurrentPort = port;
+  FCurrentSelector = std::move(selector);
+}
+
+std::optional<TPage> TBrowser::OpenPage(const std::string& host, int32_t port,
+                                        std::string_view request, TPageKind kind, bool addHistory) {
+  // Pushed first, so that the entry holds the page on show while the new one is fetched.
+  if (addHistory) AddHistory();
+  std::optional<TPage> page = RetrievePage(host, port, request, kind);
+  if (!page && addHistory) RemoveHistory();
+  return page;
+}
+
 void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
                              std::string selector, bool addHistory) {
   if (requesting_) return;
   switch (kind) {
-    case etText: {
-      if (addHistory) AddHistory();
-      std::optional<TPage> page = RetrievePage(host, port, selector, TPageKind::GopherText);
-      if (!page) {
-        if (addHistory) RemoveHistory();
-        return;
-      }
-      ShowRows(std::move(page->Rows));
-      FCurrentHost = std::move(host);
-      FCurrentPort = port;
-      FCurrentSelector = std::move(selector);
-      FCurrentType = etText;
-      break;
-    }
+    case etText:
     case etMenu: {
-      if (addHistory) AddHistory();
-      std::optional<TPage> page = RetrievePage(host, port, selector, TPageKind::GopherMenu);
-      if (!page) {
-        if (addHistory) RemoveHistory();
-        return;
-      }
-      FCurrentHost = std::move(host);
-      FCurrentPort = port;
-      FCurrentSelector = std::move(selector);
-      FCurrentType = etMenu;
-      // Built with the fetch; swapped in whole, the page source first as before.
-      FPageSource = std::move(page->Source);
+      const bool menu = kind == etMenu;
+      std::optional<TPage> page = OpenPage(
+          host, port, selector, menu ? TPageKind::GopherMenu : TPageKind::GopherText, addHistory);
+      if (!page) return;
+      SetLocation(std::move(host), port, std::move(selector));
+      FCurrentType = kind;
+      // A text page leaves the source of the last menu: that is what Save page writes.
+      if (menu) FPageSource = std::move(page->Source);
       ShowRows(std::move(page->Rows));
       break;
     }
@@ -55,9 +53,7 @@ void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
       // Downloads never touch the history, whatever the caller asked.
       std::unique_ptr<TSpoolFile> stream = RetrieveBinary(host, port, selector);
       if (!stream) return;
-      FCurrentHost = std::move(host);
-      FCurrentPort = port;
-      FCurrentSelector = std::move(selector);
+      SetLocation(std::move(host), port, std::move(selector));
       FCurrentType = kind;
       std::optional<std::string> path = window_.AskFileToWrite(SafeDownloadName(FCurrentSelector));
       // A TFileError leaves here, before the address and status are written.
@@ -72,17 +68,11 @@ void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
 
 void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory) {
   if (requesting_) return;
-  if (addHistory) AddHistory();
-  std::string request = host + " " + path + " 0";
-  std::optional<TPage> page = RetrievePage(host, port, request, TPageKind::Spartan);
-  if (!page) {
-    if (addHistory) RemoveHistory();
-    return;
-  }
+  const std::string request = host + " " + path + " 0";
+  std::optional<TPage> page = OpenPage(host, port, request, TPageKind::Spartan, addHistory);
+  if (!page) return;
+  SetLocation(std::move(host), port, std::move(path));
   FPageSource = std::move(page->Source);
   ShowRows(std::move(page->Rows));
-  FCurrentHost = std::move(host);
-  FCurrentPort = port;
-  FCurrentSelector = std::move(path);
   ShowLocation("spartan", kSpartanDefaultPort);
 }

@@ -31,8 +31,3 @@ void TBrowser::ConvertSpartanCode(std::string_view answer) {
   FElements = SpartanTextRows(answer);
   RefreshPage();
 }
-
-void TBrowser::ParseSpartanCode(std::string_view lines) {
-  FElements = ::ParseSpartanCode(lines);
-  RefreshPage();
-}

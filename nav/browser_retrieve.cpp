@@ -41,15 +41,16 @@ TFetchResult TBrowser::RunRequest(const std::string& host, int32_t port, std::st
     explicit TRequesting(bool& flag) : Flag(flag) { Flag = true; }
     ~TRequesting() { Flag = false; }
   } requesting(requesting_);
-  return window_.RunRequest(host, port, request, answer, use);
+  return requests_.RunRequest(host, port, request, answer, use);
 }
 
-std::string TBrowser::Retrieve(const std::string& host, int32_t port, std::string_view request) {
+std::optional<std::string> TBrowser::Retrieve(const std::string& host, int32_t port,
+                                              std::string_view request) {
   std::string answer;
   TFetchResult result = RunRequest(host, port, request, answer);
   if (result.Ok()) return answer;
   ReportFailure(result);
-  return {};
+  return std::nullopt;
 }
 
 std::optional<TPage> TBrowser::RetrievePage(const std::string& host, int32_t port,

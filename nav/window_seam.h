@@ -1,13 +1,11 @@
 // The window as the navigation logic sees it. The Qt main window implements it; tests implement
-// it with a fake that records what was shown and answers the dialogs.
+// it with a fake that records what was shown and answers the dialogs. Requests go elsewhere
+// (the request seam).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-
-#include "net/transport.h"
 
 class TWindowSeam {
  public:
@@ -37,16 +35,4 @@ class TWindowSeam {
 
   // Hands an address to the system's web browser; whether it opened is not reported.
   virtual void OpenURL(const std::string& address) = 0;
-
-  // Runs one request to its end, spooling or then building as `use` says. This default blocks
-  // the caller; the window runs it all on a worker so that it can keep painting and offer Stop
-  // (a stopped request returns Cancelled).
-  virtual TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                                  std::string& answer, const TAnswerUse& use = {}) {
-    TRequestOptions options;
-    options.Spool = use.Spool;
-    TFetchResult result = Fetch(host, port, request, answer, options);
-    if (result.Ok() && use.Then) use.Then(answer);
-    return result;
-  }
 };

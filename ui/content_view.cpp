@@ -109,7 +109,9 @@ bool TContentView::event(QEvent* event) {
 }
 
 void TContentView::mousePressEvent(QMouseEvent* event) {
-  emit MouseDown(event->button(), static_cast<qint64>(std::floor(event->position().y())));
+  // Only the left button follows; rows beyond the page are left to the browser to ignore.
+  if (event->button() == Qt::LeftButton)
+    emit FollowRow(RowAt(static_cast<int64_t>(std::floor(event->position().y()))));
 }
 
 void TContentView::mouseMoveEvent(QMouseEvent* event) {

@@ -55,9 +55,8 @@ class TContentView : public QWidget {
   void SetRowTip(std::function<QString(int64_t row)> tip) { rowTip_ = std::move(tip); }
 
  signals:
-  // A button went down `y` pixels below the view's top edge.
-  void MouseDown(Qt::MouseButton button, qint64 y);
-  // Return or a screen reader asks to follow a row.
+  // A left press, Return or a screen reader asks to follow a row (a press may name one outside
+  // the page).
   void FollowRow(qint64 row);
   // A new page is on show.
   void PageChanged();

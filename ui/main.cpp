@@ -1,6 +1,5 @@
 #include <QApplication>
 
-#include "ui/about_window.h"
 #include "ui/app_identity.h"
 #include "ui/main_window.h"
 #include "ui/resources.h"
@@ -11,7 +10,6 @@ int main(int argc, char** argv) {
   InitResources();
   ApplyAppIdentity();
   TMain window;
-  TfrmAbout frmAbout(window);
   window.show();
   return app.exec();
 }

@@ -38,8 +38,8 @@ TBrowserSettings CompiledBrowserSettings() {
   return {kHomeHost, kBookmarkHost};
 }
 
-TMain::TMain(TBrowserSettings settings, QWidget* parent)
-    : QMainWindow(parent), browser_(*this, std::move(settings)) {
+TMain::TMain(TBrowserSettings settings, QWidget* parent, std::string homepageUrl)
+    : QMainWindow(parent), browser_(*this, *this, std::move(settings)) {
   InitResources();
   setObjectName("Main");
   setWindowTitle("Tolvane browser");
@@ -51,6 +51,8 @@ TMain::TMain(TBrowserSettings settings, QWidget* parent)
   CreateShortcuts();
   MakeAccessible(*this);
   PlaceOnScreen();
+  // Last, so that it ties itself to a finished window.
+  frmAbout_ = new TfrmAbout(*this, std::move(homepageUrl));
 }
 
 void TMain::CreateComponents() {
@@ -77,7 +79,6 @@ void TMain::CreateComponents() {
   findBar_ = new TFindBar(plMain_->Contents(), client);
   rows->addWidget(findBar_);
   setCentralWidget(client);
-  connect(&plMain_->Contents(), &TContentView::MouseDown, this, &TMain::pbContentsMouseDown);
   connect(&plMain_->Contents(), &TContentView::FollowRow, this,
           [this](qint64 row) { Run([this, row] { browser_.FollowRow(row); }); });
   plMain_->Contents().SetRowTip([this](int64_t row) { return RowTip(row); });
@@ -106,17 +107,17 @@ void TMain::CreateMenu() {
 
   QMenu* file = mmMain->addMenu("File");
   file->menuAction()->setObjectName("MenuItem1");
-  item(file, "miSave", "Save page ...", [this] { browser_.miSaveClick(); });
+  item(file, "miSave", "Save page ...", [this] { browser_.SavePage(); });
   item(file, "miQuit", "&Quit", [this] { close(); });
 
   QMenu* go = mmMain->addMenu("Go");
   go->menuAction()->setObjectName("MenuItem2");
-  item(go, "miHomepage", "Home", [this] { browser_.miHomepageClick(); });
+  item(go, "miHomepage", "Home", [this] { browser_.GoHome(); });
   separator(go, "Separator1");
-  item(go, "miBack", "&Back", [this] { browser_.miBackClick(); });
-  item(go, "miReload", "&Reload", [this] { browser_.miReloadClick(); });
+  item(go, "miBack", "&Back", [this] { browser_.GoBack(); });
+  item(go, "miReload", "&Reload", [this] { browser_.Reload(); });
   separator(go, "Separator3");
-  item(go, "miMagicalFish", "Magical Fish (gopher)", [this] { browser_.miMagicalFishClick(); });
+  item(go, "miMagicalFish", "Magical Fish (gopher)", [this] { browser_.GoToBookmark(); });
 
   QMenu* helpMenu = mmMain->addMenu("Help");
   helpMenu->menuAction()->setObjectName("MenuItem4");
@@ -127,22 +128,17 @@ void TMain::CreateMenu() {
   item(gopher, "miGophHowto", "How to Gopher", help(kHelpHowtoUrl));
   item(gopher, "miGophRunning", "Running a Gopher Server", help(kHelpServerUrl));
   separator(helpMenu, "Separator2");
-  // The About window is created after this one, as its child.
-  item(helpMenu, "miAbout", "About", [this] {
-    if (auto* frmAbout = findChild<TfrmAbout*>(QString(), Qt::FindDirectChildrenOnly))
-      frmAbout->ShowModal();
-  });
+  item(helpMenu, "miAbout", "About", [this] { frmAbout_->ShowModal(); });
 }
 
 void TMain::ConnectToolbar() {
   TToolbar& bar = *plToolbar_;
-  connect(bar.sbBack, &QToolButton::clicked, this,
-          [this] { Run([this] { browser_.sbBackClick(); }); });
+  connect(bar.sbBack, &QToolButton::clicked, this, [this] { Run([this] { browser_.GoBack(); }); });
   connect(bar.sbReload, &QToolButton::clicked, this,
-          [this] { Run([this] { browser_.sbReloadClick(); }); });
-  connect(bar.sbHome, &QToolButton::clicked, this,
-          [this] { Run([this] { browser_.sbHomeClick(); }); });
-  connect(bar.sbGo, &QToolButton::clicked, this, [this] { Run([this] { browser_.sbGoClick(); }); });
+          [this] { Run([this] { browser_.Reload(); }); });
+  connect(bar.sbHome, &QToolButton::clicked, this, [this] { Run([this] { browser_.GoHome(); }); });
+  connect(bar.sbGo, &QToolButton::clicked, this,
+          [this] { Run([this] { browser_.GoToTypedAddress(); }); });
   connect(bar.edAddress, &TAddressEdit::TooLong, this, [this](qsizetype length) {
     QMessageBox box(QMessageBox::Warning, kApplicationTitle,
                     QString("The address was left as it was: it would have been %1 characters "
@@ -152,9 +148,9 @@ void TMain::ConnectToolbar() {
                     QMessageBox::Ok, this);
     box.exec();
   });
-  // Return and the keypad's Enter both come as key code 13.
+  // Return and the keypad's Enter both.
   connect(bar.edAddress, &QLineEdit::returnPressed, this,
-          [this] { Run([this] { browser_.edAddressKeyDown(kReturnKey); }); });
+          [this] { Run([this] { browser_.GoToTypedAddress(); }); });
 }
 
 void TMain::PlaceOnScreen() {
@@ -194,13 +190,6 @@ void TMain::FormShow() {
   if (formShown_) return;
   formShown_ = true;
   Run([this] { browser_.FormShow(); });
-}
-
-void TMain::pbContentsMouseDown(Qt::MouseButton button, qint64 y) {
-  const TMouseButton pressed = button == Qt::LeftButton     ? mbLeft
-                               : button == Qt::MiddleButton ? mbMiddle
-                                                            : mbRight;
-  Run([this, pressed, y] { browser_.pbContentsMouseDown(pressed, y); });
 }
 
 template <class Command>

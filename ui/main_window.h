@@ -1,12 +1,15 @@
 // The main window (TMain): toolbar, content panel, status bar and menu, wired to the browser that
-// it owns. It is the browser's window seam: the browser shows everything through it.
+// it owns. It is the browser's window seam (the browser shows everything through it) and its
+// request seam (requests run on the window's worker).
 #pragma once
 
 #include <QMainWindow>
 #include <string>
 
 #include "nav/browser.h"
+#include "nav/request_seam.h"
 #include "nav/window_seam.h"
+#include "ui/about_window.h"
 
 class QStatusBar;
 class TFindBar;
@@ -19,7 +22,7 @@ inline constexpr char kApplicationTitle[] = "Tolvane";
 // The browser's settings as compiled in.
 TBrowserSettings CompiledBrowserSettings();
 
-class TMain : public QMainWindow, public TWindowSeam {
+class TMain : public QMainWindow, public TWindowSeam, public TRequestSeam {
   Q_OBJECT
 
  public:
@@ -27,12 +30,16 @@ class TMain : public QMainWindow, public TWindowSeam {
   static constexpr int kClientWidth = 950;
   static constexpr int kClientHeight = 478;
 
-  explicit TMain(TBrowserSettings settings = CompiledBrowserSettings(), QWidget* parent = nullptr);
+  // The About window, its child, hands `homepageUrl` to OpenURL.
+  explicit TMain(TBrowserSettings settings = CompiledBrowserSettings(), QWidget* parent = nullptr,
+                 std::string homepageUrl = CompiledHomepageUrl());
 
   TBrowser& Browser() { return browser_; }
   // Runs the requests off the window's thread; its limits may be changed.
   TRequestRunner& RequestRunner() { return *requests_; }
   TFindBar& FindBar() { return *findBar_; }
+  // Hidden until Help, About shows it.
+  TfrmAbout& About() { return *frmAbout_; }
 
   // The window seam.
   std::string AddressText() const override;
@@ -46,7 +53,8 @@ class TMain : public QMainWindow, public TWindowSeam {
   void FitView() override;
   void RepaintView() override;
   void OpenURL(const std::string& address) override;
-  // On a worker thread, while the window keeps painting and offers Stop.
+
+  // The request seam: on a worker thread, while the window keeps painting and offers Stop.
   TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
                           std::string& answer, const TAnswerUse& use) override;
 
@@ -72,7 +80,6 @@ class TMain : public QMainWindow, public TWindowSeam {
   QString SaveFolder() const;
 
   void FormShow();
-  void pbContentsMouseDown(Qt::MouseButton button, qint64 y);
 
   // Runs one command. An error that escapes it is shown in an error box, and the program goes on.
   template <class Command>
@@ -86,6 +93,7 @@ class TMain : public QMainWindow, public TWindowSeam {
   TRequestRunner* requests_ = nullptr;
   QString saveFolder_;
   TFindBar* findBar_ = nullptr;
+  TfrmAbout* frmAbout_ = nullptr;
   bool started_ = false;
   // The start-up fetch runs once, on the first show.
   bool formShown_ = false;

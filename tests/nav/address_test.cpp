@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "fake_transport.h"
 #include "fake_window.h"
 #include "nav/address.h"
 #include "nav/browser.h"
@@ -98,8 +99,8 @@ std::string Printable(const std::string& bytes) {
 }
 
 // Answers every request with a one-row menu, as a server that is always there would.
-void AnswerEverything(TFakeWindow& window) {
-  window.Transport = [](const std::string&, int32_t, std::string_view, std::string& answer) {
+void AnswerEverything(TFakeTransport& net) {
+  net.Script = [](const std::string&, int32_t, std::string_view, std::string& answer) {
     answer = "iok\t\th\t70\r\n.\r\n";
     return TFetchResult{};
   };
@@ -109,15 +110,16 @@ TEST(Go, HandsEachAddressToItsNavigation) {
   for (const TAddressCase& c : kAddresses) {
     SCOPED_TRACE("address \"" + Printable(c.Address) + "\"");
     TFakeWindow window;
-    AnswerEverything(window);
+    TFakeTransport net;
+    AnswerEverything(net);
     window.Address = "typed";
-    TBrowser browser(window, {"home.example", "fish.example"});
+    TBrowser browser(window, net, {"home.example", "fish.example"});
 
     bool handed = browser.Go(c.Address, true);
 
     EXPECT_EQ(handed, c.Kind != kRefused);
     if (c.Kind == kRefused) {
-      EXPECT_TRUE(window.Requests.empty());
+      EXPECT_TRUE(net.Requests.empty());
       EXPECT_EQ(window.Dialogs, (std::vector<TFakeWindow::TDialog>{
                                     {"URL Error",
                                      "Protocol not supported, Tolvane only works with gopher:// "
@@ -127,8 +129,8 @@ TEST(Go, HandsEachAddressToItsNavigation) {
       EXPECT_EQ(window.Status, "Starting up, please wait.");
       continue;
     }
-    ASSERT_EQ(window.Requests.size(), 1u);
-    const TFakeWindow::TRequest& request = window.Requests[0];
+    ASSERT_EQ(net.Requests.size(), 1u);
+    const TFakeTransport::TRequest& request = net.Requests[0];
     EXPECT_EQ(request.Host, c.Host);
     EXPECT_EQ(request.Port, c.Port);
     if (c.Kind == kGopher) {
@@ -167,16 +169,17 @@ TEST(Go, PortDigitsBeyondSixtyFourBitsEndTheCommandWithAConversionError) {
   };
   for (const auto& [address, message] : cases) {
     TFakeWindow window;
-    AnswerEverything(window);
+    TFakeTransport net;
+    AnswerEverything(net);
     window.Address = address;
-    TBrowser browser(window, {"home.example", "fish.example"});
+    TBrowser browser(window, net, {"home.example", "fish.example"});
     try {
-      browser.sbGoClick();
+      browser.GoToTypedAddress();
       ADD_FAILURE() << "no error for " << address;
     } catch (const TConvertError& error) {
       EXPECT_EQ(std::string(error.what()), message);
     }
-    EXPECT_TRUE(window.Requests.empty());
+    EXPECT_TRUE(net.Requests.empty());
     EXPECT_TRUE(window.Log.empty()) << "the window was touched for " << address;
     EXPECT_TRUE(browser.History().empty());
     EXPECT_EQ(window.Address, address);

@@ -1,11 +1,9 @@
 // A window for the navigation logic that records what it was told to show and answers the
-// dialogs as the test says. Requests go to the real transport unless a test scripts them.
+// dialogs as the test says.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +17,6 @@ class TFakeWindow : public TWindowSeam {
     std::string Message;
     bool operator==(const TDialog&) const = default;
   };
-  struct TRequest {
-    std::string Host;
-    int32_t Port;
-    std::string Request;
-  };
-  using TTransport = std::function<TFetchResult(const std::string& host, int32_t port,
-                                                std::string_view request, std::string& answer)>;
 
   // The address field, as the user left it or navigation wrote it.
   std::string Address;
@@ -37,17 +28,11 @@ class TFakeWindow : public TWindowSeam {
   int64_t Position = 0;
   int64_t Max = 100;
   std::vector<std::string> OpenedUrls;
-  std::vector<TRequest> Requests;
   // Every call, in order: "address TEXT", "status TEXT", "dialog CAPTION", "save NAME",
   // "position N", "max N", "fit", "repaint".
   std::vector<std::string> Log;
   bool Focused = false;
   size_t Caret = 0;
-  // Set to answer requests without a network.
-  TTransport Transport;
-  // Ports that the real transport is sent to instead (the port asked for is still recorded):
-  // how a test serves the fixed ports 70 and 300 from loopback servers on ephemeral ports.
-  std::map<int32_t, uint16_t> PortMap;
 
   std::string AddressText() const override { return Address; }
   void ShowAddress(const std::string& address) override {
@@ -82,21 +67,4 @@ class TFakeWindow : public TWindowSeam {
   void FitView() override { Log.push_back("fit"); }
   void RepaintView() override { Log.push_back("repaint"); }
   void OpenURL(const std::string& address) override { OpenedUrls.push_back(address); }
-  TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer, const TAnswerUse& use) override {
-    Requests.push_back({host, port, std::string(request)});
-    if (Transport) {
-      TFetchResult result = Transport(host, port, request, answer);
-      // A scripted answer arrives in one chunk.
-      if (use.Spool && !answer.empty()) {
-        use.Spool(answer);
-        answer.clear();
-      }
-      if (result.Ok() && use.Then) use.Then(answer);
-      return result;
-    }
-    auto mapped = PortMap.find(port);
-    return TWindowSeam::RunRequest(host, mapped == PortMap.end() ? port : mapped->second, request,
-                                   answer, use);
-  }
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "fake_transport.h"
 #include "fake_window.h"
 #include "nav/browser.h"
 #include "tests/support/gophernicus_server.h"
@@ -39,7 +40,7 @@ class GophernicusNavigation : public ::testing::Test {
     }
     port_ = std::to_string(server_->Port());
     window_.Address = "gopher://127.0.0.1:" + port_ + "/";
-    browser_.sbGoClick();
+    browser_.GoToTypedAddress();
     ASSERT_EQ(window_.Status, "Request loaded successfully.");
   }
 
@@ -61,7 +62,8 @@ class GophernicusNavigation : public ::testing::Test {
   std::unique_ptr<TGophernicusServer> server_;
   std::string port_;
   TFakeWindow window_;
-  TBrowser browser_{window_, {"127.0.0.1", "127.0.0.1"}};
+  TFakeTransport net_;
+  TBrowser browser_{window_, net_, {"127.0.0.1", "127.0.0.1"}};
 };
 
 TEST_F(GophernicusNavigation, FollowsATextItemOfTheRootMenuAndComesBack) {
@@ -78,7 +80,7 @@ TEST_F(GophernicusNavigation, FollowsATextItemOfTheRootMenuAndComesBack) {
   EXPECT_EQ(window_.Status, "Request loaded successfully.");
   EXPECT_TRUE(window_.Dialogs.empty());
 
-  browser_.sbBackClick();
+  browser_.GoBack();
   EXPECT_EQ(Texts(), root);
   EXPECT_EQ(window_.Address, "gopher://127.0.0.1:" + port_ + "/");
   EXPECT_EQ(browser_.History().size(), 1u);  // the entry from before the typed address

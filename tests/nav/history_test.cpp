@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "fake_transport.h"
 #include "fake_window.h"
 #include "model/file_write.h"
 #include "nav/browser.h"
@@ -43,7 +44,8 @@ std::string GopherAddress(const TSite& site, const std::string& selector) {
 struct TWalk {
   TSite Site;
   TFakeWindow Window;
-  TBrowser Browser{Window, {kLocal, kLocal}};
+  TFakeTransport Net;
+  TBrowser Browser{Window, Net, {kLocal, kLocal}};
 
   TWalk() {
     const std::string p = std::to_string(Site.Port());
@@ -54,11 +56,11 @@ struct TWalk {
     Site.Set("/docs", Menu({"iGuide"}));
     Site.Set("/readme", "Hello\r\n");
     Site.Set("/pub/file.zip", "zip bytes");
-    Window.PortMap[70] = Site.Port();
+    Net.PortMap[70] = Site.Port();
   }
   void Type(const std::string& address) {
     Window.Address = address;
-    Browser.sbGoClick();
+    Browser.GoToTypedAddress();
   }
   std::string LastRequest() const { return Site.Requests().back(); }
 };
@@ -67,9 +69,9 @@ TEST(History, ThreeGoPressesNeedThreeBacksBeforeThePageBefore) {
   TWalk walk;
   walk.Browser.FormShow();
   walk.Type(GopherAddress(walk.Site, "/docs"));
-  walk.Browser.sbGoClick();
-  walk.Browser.sbGoClick();
-  walk.Browser.sbGoClick();
+  walk.Browser.GoToTypedAddress();
+  walk.Browser.GoToTypedAddress();
+  walk.Browser.GoToTypedAddress();
 
   const std::vector<THistory>& history = walk.Browser.History();
   ASSERT_EQ(history.size(), 4u);
@@ -83,13 +85,13 @@ TEST(History, ThreeGoPressesNeedThreeBacksBeforeThePageBefore) {
 
   for (size_t left = 3; left >= 1; --left) {
     size_t requests = walk.Site.Requests().size();
-    walk.Browser.sbBackClick();
+    walk.Browser.GoBack();
     EXPECT_EQ(walk.Site.Requests().size(), requests + 1);
     EXPECT_EQ(walk.LastRequest(), "/docs\r\n");
     EXPECT_EQ(walk.Window.Address, GopherAddress(walk.Site, "/docs"));
     EXPECT_EQ(walk.Browser.History().size(), left);
   }
-  walk.Browser.miBackClick();
+  walk.Browser.GoBack();
   EXPECT_EQ(walk.LastRequest(), "\r\n");
   EXPECT_EQ(walk.Window.Address, "gopher://" + kLocal);
   EXPECT_EQ(RowTexts(walk.Browser.Elements()).front(), "Home");
@@ -97,10 +99,10 @@ TEST(History, ThreeGoPressesNeedThreeBacksBeforeThePageBefore) {
 
   // An empty history: Back does nothing at all.
   walk.Window.Log.clear();
-  size_t requests = walk.Window.Requests.size();
-  walk.Browser.sbBackClick();
-  walk.Browser.miBackClick();
-  EXPECT_EQ(walk.Window.Requests.size(), requests);
+  size_t requests = walk.Net.Requests.size();
+  walk.Browser.GoBack();
+  walk.Browser.GoBack();
+  EXPECT_EQ(walk.Net.Requests.size(), requests);
   EXPECT_TRUE(walk.Window.Log.empty());
 }
 
@@ -115,12 +117,12 @@ TEST(History, BackRestoresTheScrollPositionAsFarAsThePageReaches) {
     walk.Site.Set("/long", LongMenu(60, 41, walk.Site.Port()));
     walk.Type(GopherAddress(walk.Site, "/long"));
     walk.Window.Position = 40;
-    walk.Browser.pbContentsMouseDown(mbLeft, 24 + 5);  // row 41
+    walk.Browser.FollowRow(41);
     ASSERT_EQ(walk.LastRequest(), "/readme\r\n");
     ASSERT_EQ(walk.Window.Position, 0);
     walk.Site.Set("/long", LongMenu(c.RowsOnReturn, -1, walk.Site.Port()));
 
-    walk.Browser.sbBackClick();
+    walk.Browser.GoBack();
 
     EXPECT_EQ(walk.LastRequest(), "/long\r\n");
     EXPECT_EQ(walk.Browser.Elements().size(), static_cast<size_t>(c.RowsOnReturn));
@@ -132,8 +134,8 @@ TEST(History, BackRestoresTheScrollPositionAsFarAsThePageReaches) {
 TEST(History, BackAfterADownloadFetchesTheDownloadAgain) {
   TWalk walk;
   walk.Browser.FormShow();
-  walk.Browser.sbHomeClick();  // the page before: the root with the empty selector
-  walk.Browser.FollowRow(2);   // Archive: downloaded, save cancelled, no entry
+  walk.Browser.GoHome();      // the page before: the root with the empty selector
+  walk.Browser.FollowRow(2);  // Archive: downloaded, save cancelled, no entry
   ASSERT_EQ(walk.Browser.History().size(), 1u);
   walk.Browser.FollowRow(1);  // Docs: the entry names the download
   ASSERT_EQ(walk.Browser.History().size(), 2u);
@@ -141,7 +143,7 @@ TEST(History, BackAfterADownloadFetchesTheDownloadAgain) {
   EXPECT_EQ(entry.Selector, "/pub/file.zip");
   EXPECT_EQ(entry.ElementType, etBinary);
 
-  walk.Browser.sbBackClick();
+  walk.Browser.GoBack();
 
   EXPECT_EQ(walk.LastRequest(), "/pub/file.zip\r\n");
   EXPECT_EQ(walk.Window.SaveSuggestions, (std::vector<std::string>{"file.zip", "file.zip"}));
@@ -149,7 +151,7 @@ TEST(History, BackAfterADownloadFetchesTheDownloadAgain) {
   EXPECT_EQ(walk.Window.Address, GopherAddress(walk.Site, "/pub/file.zip"));
   ASSERT_EQ(walk.Browser.History().size(), 1u);
 
-  walk.Browser.sbBackClick();
+  walk.Browser.GoBack();
   EXPECT_EQ(walk.LastRequest(), "\r\n");
   EXPECT_EQ(RowTexts(walk.Browser.Elements()).front(), "Home");
   EXPECT_TRUE(walk.Browser.History().empty());
@@ -164,7 +166,7 @@ TEST(History, BackToADownloadThatCannotBeWrittenKeepsTheEntry) {
   walk.Window.Position = 0;
   walk.Window.SaveAnswer = testing::TempDir() + "no-such-folder-for-tolvane/file.zip";
 
-  EXPECT_THROW(walk.Browser.sbBackClick(), TFileError);
+  EXPECT_THROW(walk.Browser.GoBack(), TFileError);
 
   // The error ends the command: the entry is not dropped, so Back can try again.
   EXPECT_EQ(walk.Browser.History().size(), 1u);
@@ -173,7 +175,7 @@ TEST(History, BackToADownloadThatCannotBeWrittenKeepsTheEntry) {
 
 TEST(History, BackAfterAFailedStartUpFailsOnTheEmptyLocation) {
   TWalk walk;
-  walk.Window.PortMap[70] = RefusedLoopbackPort();
+  walk.Net.PortMap[70] = RefusedLoopbackPort();
   walk.Browser.FormShow();
   ASSERT_EQ(walk.Window.Dialogs.size(), 1u);
   EXPECT_EQ(walk.Window.Status, "Request failed!");
@@ -188,10 +190,10 @@ TEST(History, BackAfterAFailedStartUpFailsOnTheEmptyLocation) {
   EXPECT_EQ(entry.ElementType, etText);
   EXPECT_EQ(entry.ScrollPosition, 0);
 
-  walk.Browser.sbBackClick();
+  walk.Browser.GoBack();
 
-  EXPECT_EQ(walk.Window.Requests.back().Host, "");
-  EXPECT_EQ(walk.Window.Requests.back().Port, 0);
+  EXPECT_EQ(walk.Net.Requests.back().Host, "");
+  EXPECT_EQ(walk.Net.Requests.back().Port, 0);
   ASSERT_EQ(walk.Window.Dialogs.size(), 2u);
   EXPECT_EQ(walk.Window.Dialogs[1].Message,
             "Failed to get data: Host name resolution for \"\" failed.");
@@ -214,7 +216,7 @@ TEST(History, BackOnAnUnreachableServerKeepsThePageAndAppliesThePosition) {
   gone.Shut();
   walk.Window.Log.clear();
 
-  walk.Browser.sbBackClick();
+  walk.Browser.GoBack();
 
   EXPECT_EQ(walk.Window.Dialogs.back().Message,
             "Failed to get data: Connect to " + kLocal + ":" + unreachable + " failed.");
@@ -241,7 +243,7 @@ TEST(History, BackToAnEntryLeftFromASpartanPageReturnsThroughSpartan) {
   EXPECT_EQ(walk.Browser.History()[1].Protocol, "spartan");
   EXPECT_EQ(walk.Browser.History()[1].ElementType, etText);
 
-  walk.Browser.sbBackClick();
+  walk.Browser.GoBack();
 
   EXPECT_EQ(walk.LastRequest(), spartanLine + "\r\n");
   EXPECT_EQ(RowTexts(walk.Browser.Elements()),
@@ -257,8 +259,8 @@ TEST(History, ReloadFailuresAndBackNeverLeaveAnEntry) {
   TWalk walk;
   walk.Browser.FormShow();
   walk.Window.Address = GopherAddress(walk.Site, "/docs");
-  walk.Browser.sbReloadClick();
-  walk.Browser.miReloadClick();
+  walk.Browser.Reload();
+  walk.Browser.Reload();
   EXPECT_TRUE(walk.Browser.History().empty());
   EXPECT_EQ(walk.LastRequest(), "/docs\r\n");
 
@@ -268,7 +270,7 @@ TEST(History, ReloadFailuresAndBackNeverLeaveAnEntry) {
 
   walk.Type(GopherAddress(walk.Site, "/readme"));
   ASSERT_EQ(walk.Browser.History().size(), 1u);
-  walk.Browser.sbBackClick();
+  walk.Browser.GoBack();
   EXPECT_TRUE(walk.Browser.History().empty());
 }
 

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "fake_transport.h"
 #include "fake_window.h"
 #include "model/file_write.h"
 #include "model/text_page.h"
@@ -68,11 +69,12 @@ struct TBench {
               {"/pub/file.zip", kBinary},
               {"dir\\pic.png", "GIF89a"}}};
   TFakeWindow Window;
+  TFakeTransport Net;
   TBrowser Browser;
 
   // `pageBudget`: what building one page may take (0: the default).
-  explicit TBench(uint64_t pageBudget = 0) : Browser(Window, {kLocal, kLocal, pageBudget}) {
-    Window.PortMap[70] = Site.Port();
+  explicit TBench(uint64_t pageBudget = 0) : Browser(Window, Net, {kLocal, kLocal, pageBudget}) {
+    Net.PortMap[70] = Site.Port();
     Fix(Site.Port());
   }
   // Menu rows name the site by its real port.
@@ -105,8 +107,8 @@ TEST(GopherNavigation, StartUpLoadsTheHomeRootMenuWithoutHistory) {
   bench.Browser.FormShow();
 
   EXPECT_EQ(bench.Site.Requests(), std::vector<std::string>{"\r\n"});
-  ASSERT_EQ(bench.Window.Requests.size(), 1u);
-  EXPECT_EQ(bench.Window.Requests[0].Port, 70);
+  ASSERT_EQ(bench.Net.Requests.size(), 1u);
+  EXPECT_EQ(bench.Net.Requests[0].Port, 70);
   EXPECT_EQ(RowTexts(bench.Browser.Elements()),
             (std::vector<std::string>{"Welcome", "Readme", "Docs", "Archive", "Picture"}));
   // The page source holds the answer as it came, closing line included.
@@ -240,8 +242,7 @@ TEST(GopherNavigation, DownloadsPassThroughATemporaryFileThatNeverStays) {
     bench.Window.SaveAnswer.reset();
     if (end == TEnd::Saved) bench.Window.SaveAnswer = saved;
     if (end == TEnd::Stopped) {
-      bench.Window.Transport = [](const std::string&, int32_t, std::string_view,
-                                  std::string& answer) {
+      bench.Net.Script = [](const std::string&, int32_t, std::string_view, std::string& answer) {
         answer = "what came before the stop";
         return TFetchResult{TFetchStatus::Cancelled, "stopped"};
       };
@@ -360,7 +361,7 @@ TEST(GopherNavigation, FailedLoadsChangeNothingAndUndoTheHistoryPush) {
     switch (c.Step) {
       case TStep::GoMenu:
         bench.Window.Address = "gopher://" + kLocal + ":" + p + "/nothing";
-        bench.Browser.sbGoClick();
+        bench.Browser.GoToTypedAddress();
         before.Address = bench.Window.Address;
         break;
       case TStep::FollowText:
@@ -371,7 +372,7 @@ TEST(GopherNavigation, FailedLoadsChangeNothingAndUndoTheHistoryPush) {
         break;
       case TStep::GoSpartan:
         bench.Window.Address = "spartan://" + kLocal + ":" + p + "/nothing";
-        bench.Browser.sbGoClick();
+        bench.Browser.GoToTypedAddress();
         before.Address = bench.Window.Address;
         break;
       case TStep::FollowDownload:
@@ -379,7 +380,7 @@ TEST(GopherNavigation, FailedLoadsChangeNothingAndUndoTheHistoryPush) {
         break;
     }
 
-    EXPECT_EQ(bench.Window.Requests.back().Port, port);
+    EXPECT_EQ(bench.Net.Requests.back().Port, port);
     EXPECT_TRUE(TSnapshot::Of(bench) == before);
     EXPECT_TRUE(bench.Window.SaveSuggestions.empty());
     if (c.Failure == TFailure::Refused) {
@@ -433,10 +434,10 @@ TEST(GopherNavigation, PagesOverTheirBudgetFailInWordsAndChangeNothing) {
     if (c.Step == TStep::FollowText) {
       bench.Browser.GotoGopherURL(etText, kLocal, bench.Site.Port(), "/readme", true);
     } else {
-      bench.Browser.sbGoClick();
+      bench.Browser.GoToTypedAddress();
     }
 
-    EXPECT_EQ(bench.Window.Requests.size(), 3u);
+    EXPECT_EQ(bench.Net.Requests.size(), 3u);
     EXPECT_TRUE(TSnapshot::Of(bench) == before);
     ASSERT_EQ(bench.Window.Dialogs.size(), 1u);
     EXPECT_EQ(bench.Window.Dialogs[0].Caption, "Page too large");
@@ -453,16 +454,17 @@ TEST(GopherNavigation, PagesOverTheirBudgetFailInWordsAndChangeNothing) {
 
 TEST(GopherNavigation, StoppedRequestSaysSoWithoutADialog) {
   TFakeWindow window;
-  window.Transport = [](const std::string&, int32_t, std::string_view, std::string& answer) {
+  TFakeTransport net;
+  net.Script = [](const std::string&, int32_t, std::string_view, std::string& answer) {
     answer = "partial";  // what came before the stop is not shown
     return TFetchResult{TFetchStatus::Cancelled, "stopped"};
   };
-  TBrowser browser(window, {kLocal, kLocal});
+  TBrowser browser(window, net, {kLocal, kLocal});
   window.Address = "gopher://" + kLocal + "/x";
-  browser.sbGoClick();
+  browser.GoToTypedAddress();
   browser.GotoGopherURL(etBinary, kLocal, 70, "/f", true);
 
-  EXPECT_EQ(window.Requests.size(), 2u);
+  EXPECT_EQ(net.Requests.size(), 2u);
   EXPECT_EQ(window.Log,
             (std::vector<std::string>{"status Request stopped.", "status Request stopped."}));
   EXPECT_TRUE(browser.History().empty());
@@ -477,7 +479,7 @@ TEST(GopherNavigation, RowsThatCannotBeFollowedDoNothing) {
                          "zOdd\t/z\t" + kLocal + "\t70\r\n" + "0NoSelector\r\n" + "\r\n" + ".\r\n");
   bench.Browser.FormShow();
   bench.Window.Log.clear();
-  size_t requests = bench.Window.Requests.size();
+  size_t requests = bench.Net.Requests.size();
 
   for (int64_t row : {-1, 0, 1, 2, 3, 4, 5, 6}) bench.Browser.FollowRow(row);
   bench.Browser.GotoGopherURL(etInfo, kLocal, 70, "/", true);
@@ -486,7 +488,7 @@ TEST(GopherNavigation, RowsThatCannotBeFollowedDoNothing) {
   bench.Browser.GotoGopherURL(etHtml, kLocal, 70, "/", true);
   bench.Browser.GotoGopherURL(static_cast<TElementType>(42), kLocal, 70, "/", true);
 
-  EXPECT_EQ(bench.Window.Requests.size(), requests);
+  EXPECT_EQ(bench.Net.Requests.size(), requests);
   EXPECT_TRUE(bench.Window.Log.empty());
   EXPECT_TRUE(bench.Browser.History().empty());
   EXPECT_TRUE(bench.Window.OpenedUrls.empty());
@@ -514,63 +516,64 @@ TEST(GopherNavigation, ClickedRowFallsBackToTheCurrentHostAndPort) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Line);
     TFakeWindow window;
+    TFakeTransport net;
     std::string menu = c.Line + ".\r\n";
-    window.Transport = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
+    net.Script = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
       answer = menu;
       return TFetchResult{};
     };
-    TBrowser browser(window, {here, here});
+    TBrowser browser(window, net, {here, here});
     // The page on show came from port 7070 of the current host.
     browser.GotoGopherURL(etMenu, here, 7070, "/", false);
 
-    browser.pbContentsMouseDown(mbLeft, 5);
+    browser.FollowRow(0);
 
-    ASSERT_EQ(window.Requests.size(), 2u);
-    EXPECT_EQ(window.Requests[1].Host, c.Host);
-    EXPECT_EQ(window.Requests[1].Port, c.Port);
+    ASSERT_EQ(net.Requests.size(), 2u);
+    EXPECT_EQ(net.Requests[1].Host, c.Host);
+    EXPECT_EQ(net.Requests[1].Port, c.Port);
     EXPECT_EQ(browser.History().size(), 1u);
   }
 }
 
-TEST(GopherNavigation, ClickPositionPicksTheRowByScrollPositionAndPixel) {
+TEST(GopherNavigation, FollowRowTakesRowsOfThePageOnlyAndIgnoresTheScrollPosition) {
   TFakeWindow window;
+  TFakeTransport net;
   std::string menu;
   for (int i = 0; i < 30; ++i)
     menu += MenuLine('1', "Row " + std::to_string(i), "/" + std::to_string(i), kLocal, "70");
-  window.Transport = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
+  net.Script = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
     answer = menu + ".\r\n";
     return TFetchResult{};
   };
-  TBrowser browser(window, {kLocal, kLocal});
+  TBrowser browser(window, net, {kLocal, kLocal});
   struct TCase {
-    int64_t Position, Y;
-    TMouseButton Button;
+    int64_t Position, Row;
     std::string Request;  // empty: no request
   };
+  // The row counts from the page's top, wherever the view is scrolled.
   const TCase cases[] = {
-      {0, 0, mbLeft, "/0"},     {0, 23, mbLeft, "/0"},    {0, 24, mbLeft, "/1"},
-      {0, -23, mbLeft, "/0"},   {0, -24, mbLeft, ""},     {10, 50, mbLeft, "/12"},
-      {10, -240, mbLeft, "/0"}, {10, -241, mbLeft, "/0"}, {10, -264, mbLeft, ""},
-      {10, -1, mbLeft, "/9"},   {10, -25, mbLeft, "/8"},  {29, 23, mbLeft, "/29"},
-      {29, 24, mbLeft, ""},     {0, 0, mbRight, ""},      {0, 0, mbMiddle, ""},
+      {0, 0, "/0"},    {0, 1, "/1"},       {10, 12, "/12"},    {10, 0, "/0"},
+      {29, 29, "/29"}, {0, -1, ""},        {10, -1, ""},       {0, 30, ""},
+      {29, 30, ""},    {0, INT64_MIN, ""}, {0, INT64_MAX, ""},
   };
   for (const TCase& c : cases) {
     browser.GotoGopherURL(etMenu, kLocal, 70, "/", false);
-    window.Requests.clear();
+    net.Requests.clear();
     window.Position = c.Position;
-    browser.pbContentsMouseDown(c.Button, c.Y);
+    browser.FollowRow(c.Row);
     if (c.Request.empty()) {
-      EXPECT_TRUE(window.Requests.empty()) << c.Position << " " << c.Y;
+      EXPECT_TRUE(net.Requests.empty()) << c.Position << " " << c.Row;
     } else {
-      ASSERT_EQ(window.Requests.size(), 1u) << c.Position << " " << c.Y;
-      EXPECT_EQ(window.Requests[0].Request, c.Request);
+      ASSERT_EQ(net.Requests.size(), 1u) << c.Position << " " << c.Row;
+      EXPECT_EQ(net.Requests[0].Request, c.Request);
     }
   }
 }
 
 TEST(GopherNavigation, WebLinkRowsGoToTheWebBrowserWithoutURLPrefix) {
   TFakeWindow window;
-  window.Transport = [](const std::string&, int32_t, std::string_view, std::string& answer) {
+  TFakeTransport net;
+  net.Script = [](const std::string&, int32_t, std::string_view, std::string& answer) {
     answer =
         "hSite\tURL:https://example.org/a\th\t70\r\n"
         "hRelative\t/relative\th\t70\r\n"
@@ -578,13 +581,13 @@ TEST(GopherNavigation, WebLinkRowsGoToTheWebBrowserWithoutURLPrefix) {
         "hNo selector\r\n.\r\n";
     return TFetchResult{};
   };
-  TBrowser browser(window, {kLocal, kLocal});
+  TBrowser browser(window, net, {kLocal, kLocal});
   browser.GotoGopherURL(etMenu, kLocal, 70, "", false);
   for (int64_t row = 0; row < 4; ++row) browser.FollowRow(row);
 
   // Only the web address goes out; the others are no http or https address.
   EXPECT_EQ(window.OpenedUrls, std::vector<std::string>{"https://example.org/a"});
-  EXPECT_EQ(window.Requests.size(), 1u);
+  EXPECT_EQ(net.Requests.size(), 1u);
   EXPECT_TRUE(browser.History().empty());
 }
 
@@ -620,15 +623,16 @@ TEST(AddressText, ShowsThePortUnlessItIsTheProtocolsOwnAndJoinsTheSelectorAsItIs
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Shown);
     TFakeWindow window;
-    for (int32_t port : {70, 71, 300, 301, -1, 65606}) window.PortMap[port] = site.Port();
-    TBrowser browser(window, {h, h});
+    TFakeTransport net;
+    for (int32_t port : {70, 71, 300, 301, -1, 65606}) net.PortMap[port] = site.Port();
+    TBrowser browser(window, net, {h, h});
     if (c.Typed.empty()) {
       site.Set("/row", c.MenuLine + ".\r\n");
       browser.GotoGopherURL(etMenu, h, 70, "/row", false);
       browser.FollowRow(0);
     } else {
       window.Address = c.Typed;
-      browser.sbGoClick();
+      browser.GoToTypedAddress();
     }
     EXPECT_EQ(window.Address, c.Shown);
     EXPECT_EQ(window.Status, "Request loaded successfully.");
@@ -650,12 +654,13 @@ TEST(SpartanNavigation, SendsHostPathAndZeroAndShowsTheWholeAnswer) {
     const std::string answer = "2 text/gemini\r\n# Title\r\n\r\nBody\n";
     site.Set(h + " " + c.Path + " 0", answer);
     TFakeWindow window;
-    TBrowser browser(window, {h, h});
+    TFakeTransport net;
+    TBrowser browser(window, net, {h, h});
     site.Set("/m", "iMenu\r\n.\r\n");
     browser.GotoGopherURL(etMenu, h, site.Port(), "/m", false);
     window.Address = "spartan://" + h + ":" + p + c.Path;
 
-    browser.sbGoClick();
+    browser.GoToTypedAddress();
 
     EXPECT_EQ(site.Requests().back(), c.Request);
     EXPECT_EQ(RowTexts(browser.Elements()),
@@ -677,10 +682,11 @@ TEST(SpartanNavigation, AnErrorStatusIsShownAsAPageAndCountsAsSuccess) {
   const std::string h = kLocal;
   site.Set(h + " /missing 0", "4 Not found\r\n");
   TFakeWindow window;
-  TBrowser browser(window, {h, h});
+  TFakeTransport net;
+  TBrowser browser(window, net, {h, h});
   window.Address = "spartan://" + h + ":" + std::to_string(site.Port()) + "/missing";
 
-  browser.edAddressKeyDown(kReturnKey);
+  browser.GoToTypedAddress();
 
   EXPECT_EQ(RowTexts(browser.Elements()), (std::vector<std::string>{"4 Not found", "", ""}));
   EXPECT_EQ(window.Status, "Request loaded successfully.");
@@ -691,39 +697,34 @@ TEST(SpartanNavigation, AnErrorStatusIsShownAsAPageAndCountsAsSuccess) {
 TEST(Commands, EachCommandGoesWhereItShouldWithTheRightHistoryFlag) {
   TBench bench;
   TFakeWindow& window = bench.Window;
+  TFakeTransport& net = bench.Net;
   TBrowser& browser = bench.Browser;
   TSite fish(std::map<std::string, std::string>{{"/", "iFish\r\n.\r\n"}});
-  TBrowser fishing(window, {kLocal, "localhost"});
+  TBrowser fishing(window, net, {kLocal, "localhost"});
   bench.Browser.FormShow();
   window.Address = bench.SiteAddress("/docs");
-  size_t requests = window.Requests.size();
-
-  // Only Return (13) acts; other keys do nothing.
-  for (int key : {10, int{'a'}, 0, 0x01000004}) browser.edAddressKeyDown(key);
-  EXPECT_EQ(window.Requests.size(), requests);
-
-  browser.edAddressKeyDown(kReturnKey);
+  browser.GoToTypedAddress();
   EXPECT_EQ(bench.Site.Requests().back(), "/docs\r\n");
   EXPECT_EQ(browser.History().size(), 1u);
-  browser.sbGoClick();
+  browser.GoToTypedAddress();
   EXPECT_EQ(browser.History().size(), 2u);
-  browser.sbReloadClick();
-  browser.miReloadClick();
+  browser.Reload();
+  browser.Reload();
   EXPECT_EQ(browser.History().size(), 2u);
   EXPECT_EQ(bench.Site.Requests().size(), 5u);
 
-  browser.sbHomeClick();
+  browser.GoHome();
   EXPECT_EQ(bench.Site.Requests().back(), "/\r\n");
-  EXPECT_EQ(window.Requests.back().Port, 70);
+  EXPECT_EQ(net.Requests.back().Port, 70);
   EXPECT_EQ(window.Address, "gopher://" + kLocal + "/");
-  browser.miHomepageClick();
+  browser.GoHome();
   EXPECT_EQ(bench.Site.Requests().back(), "/\r\n");
   EXPECT_EQ(browser.History().size(), 4u);
 
-  window.PortMap[70] = fish.Port();
-  fishing.miMagicalFishClick();
+  net.PortMap[70] = fish.Port();
+  fishing.GoToBookmark();
   EXPECT_EQ(fish.Requests(), std::vector<std::string>{"/\r\n"});
-  EXPECT_EQ(window.Requests.back().Host, "localhost");
+  EXPECT_EQ(net.Requests.back().Host, "localhost");
   EXPECT_EQ(window.Address, "gopher://localhost/");
   EXPECT_EQ(fishing.History().size(), 1u);
 }
@@ -737,21 +738,21 @@ TEST(Commands, SavePageOffersTheNameByProtocolAndWritesTheLastMenuOrSpartanPage)
 
   const std::string path = TempPath("export");
   bench.Window.SaveAnswer.reset();
-  bench.Browser.miSaveClick();
+  bench.Browser.SavePage();
   EXPECT_FALSE(FileExists(path));
 
   bench.Window.SaveAnswer = path;
-  bench.Browser.miSaveClick();
+  bench.Browser.SavePage();
   EXPECT_EQ(ReadFile(path), "A\nB\n.\n");
 
   bench.Window.Address = "spartan://" + h + ":" + std::to_string(bench.Site.Port()) + "/s";
-  bench.Browser.sbGoClick();
-  bench.Browser.miSaveClick();
+  bench.Browser.GoToTypedAddress();
+  bench.Browser.SavePage();
   EXPECT_EQ(ReadFile(path), "2 text/gemini\nA\nB\n");
 
   // A text document afterwards: the name goes back to .txt, the Spartan page is still saved.
   bench.Browser.GotoGopherURL(etText, h, bench.Site.Port(), "/readme", false);
-  bench.Browser.miSaveClick();
+  bench.Browser.SavePage();
   EXPECT_EQ(bench.Window.SaveSuggestions,
             (std::vector<std::string>{"export.txt", "export.txt", "export.gmi", "export.txt"}));
   EXPECT_EQ(ReadFile(path), "2 text/gemini\nA\nB\n");
@@ -766,47 +767,48 @@ TEST(Commands, NavigationAskedForWhileARequestRunsIsIgnored) {
   // The window keeps handling events while it waits for an answer; whatever the user does
   // then must not start a second navigation or touch the history under the running one.
   TFakeWindow window;
-  TBrowser browser(window, {kLocal, kLocal});
-  window.Transport = [](const std::string&, int32_t, std::string_view, std::string& answer) {
+  TFakeTransport net;
+  TBrowser browser(window, net, {kLocal, kLocal});
+  net.Script = [](const std::string&, int32_t, std::string_view, std::string& answer) {
     answer = "1Item\t/item\t" + kLocal + "\t70\r\n.\r\n";
     return TFetchResult{};
   };
   browser.GotoGopherURL(etMenu, kLocal, 70, "/first", false);
   window.Address = "gopher://" + kLocal + "/typed";
-  browser.sbGoClick();
+  browser.GoToTypedAddress();
   ASSERT_EQ(browser.History().size(), 1u);
 
   bool sawRequesting = false;
-  window.Transport = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
+  net.Script = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
     sawRequesting = browser.Requesting();
-    browser.sbGoClick();
-    browser.edAddressKeyDown(kReturnKey);
-    browser.sbReloadClick();
-    browser.sbHomeClick();
-    browser.miMagicalFishClick();
-    browser.sbBackClick();
+    browser.GoToTypedAddress();
+    browser.GoToTypedAddress();
+    browser.Reload();
+    browser.GoHome();
+    browser.GoToBookmark();
+    browser.GoBack();
     browser.FollowRow(0);
-    browser.pbContentsMouseDown(mbLeft, 0);
     browser.GotoSpartanURL(kLocal, 300, "/s", true);
     browser.FormShow();
     answer = "iSecond\r\n.\r\n";
     return TFetchResult{};
   };
-  window.Requests.clear();
+  net.Requests.clear();
   browser.FollowRow(0);
 
   EXPECT_TRUE(sawRequesting);
   EXPECT_FALSE(browser.Requesting());
-  ASSERT_EQ(window.Requests.size(), 1u);
-  EXPECT_EQ(window.Requests[0].Request, "/item");
+  ASSERT_EQ(net.Requests.size(), 1u);
+  EXPECT_EQ(net.Requests[0].Request, "/item");
   ASSERT_EQ(browser.History().size(), 2u);
   EXPECT_EQ(browser.History()[1].Selector, "/typed");
   EXPECT_EQ(RowTexts(browser.Elements()), std::vector<std::string>{"Second"});
 
   // A request that ends in an exception leaves the browser ready for the next one.
-  window.Transport = [](const std::string&, int32_t, std::string_view,
-                        std::string&) -> TFetchResult { throw std::bad_alloc(); };
-  EXPECT_THROW(browser.sbReloadClick(), std::bad_alloc);
+  net.Script = [](const std::string&, int32_t, std::string_view, std::string&) -> TFetchResult {
+    throw std::bad_alloc();
+  };
+  EXPECT_THROW(browser.Reload(), std::bad_alloc);
   EXPECT_FALSE(browser.Requesting());
 }
 

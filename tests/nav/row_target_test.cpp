@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "fake_transport.h"
 #include "fake_window.h"
 #include "model/gopher_menu.h"
 #include "nav/browser.h"
@@ -64,9 +65,9 @@ TEST(RowTarget, EachRowKind) {
 // The address shown for a row is the one the field shows once the row has been followed.
 TEST(RowTarget, IsWhatNavigationWritesBack) {
   TFakeWindow window;
-  TBrowser browser(window, {"home.example", "fish.example"});
-  window.Transport = [](const std::string&, int32_t, std::string_view request,
-                        std::string& answer) {
+  TFakeTransport net;
+  TBrowser browser(window, net, {"home.example", "fish.example"});
+  net.Script = [](const std::string&, int32_t, std::string_view request, std::string& answer) {
     answer =
         request == "/start" ? "1Docs\t/docs\tother.example\t7071\r\n0Up\t/up" : "iSomewhere\r\n";
     return TFetchResult{};

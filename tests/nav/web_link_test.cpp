@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "fake_transport.h"
 #include "fake_window.h"
 #include "nav/browser.h"
 
@@ -64,11 +65,12 @@ TEST(WebLinkAddress, ClickedRowsOpenOnlyWhatPasses) {
   for (const TLinkCase& c : kLinkCases) menu += "hLink\t" + c.Selector + "\texample.org\t70\r\n";
   menu += ".\r\n";
   TFakeWindow window;
-  window.Transport = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
+  TFakeTransport net;
+  net.Script = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
     answer = menu;
     return TFetchResult{};
   };
-  TBrowser browser(window, {"127.0.0.1", "127.0.0.1"});
+  TBrowser browser(window, net, {"127.0.0.1", "127.0.0.1"});
   browser.GotoGopherURL(etMenu, "127.0.0.1", 70, "", false);
   ASSERT_EQ(browser.Elements().size(), std::size(kLinkCases));
 
@@ -83,7 +85,7 @@ TEST(WebLinkAddress, ClickedRowsOpenOnlyWhatPasses) {
       EXPECT_TRUE(window.OpenedUrls.empty());
   }
   // A web link never fetches anything or touches the history.
-  EXPECT_EQ(window.Requests.size(), 1u);
+  EXPECT_EQ(net.Requests.size(), 1u);
   EXPECT_TRUE(browser.History().empty());
 }
 

@@ -27,9 +27,12 @@ struct TAboutBench {
 
   explicit TAboutBench(std::string homepageUrl = CompiledHomepageUrl()) {
     Site.Set("", MenuLine('1', {"Docs", "/docs"}) + ".\r\n");
-    Window = OpenWindow(Site);
-    // Created after the main window and tied to it, as at start-up.
-    if (Window) About = new TfrmAbout(*Window, std::move(homepageUrl));
+    Window = std::make_unique<TTestMain>(TBrowserSettings{TSite::Host(), TSite::Host()}, nullptr,
+                                         std::move(homepageUrl));
+    Window->PortMap[70] = Site.Port();
+    if (!ShowAndStart(*Window)) Window.reset();
+    // The main window's own, made with it.
+    if (Window) About = &Window->About();
   }
 
   // Opens the About window from the Help menu and runs `during` while it is up; whatever is

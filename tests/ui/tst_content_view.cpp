@@ -134,6 +134,7 @@ class TstContentView : public QObject {
   void HoverCursors();
   void ClicksFollowRows_data();
   void ClicksFollowRows();
+  void PressPicksTheRowByScrollPositionAndPixel();
   void OnlyTheLeftButtonFollows_data();
   void OnlyTheLeftButtonFollows();
   void WebLinksGoToTheWebBrowser_data();
@@ -390,6 +391,28 @@ void TstContentView::ClicksFollowRows() {
   QCOMPARE(QString::fromStdString(request.Host), wantHost);
   QCOMPARE(request.Port, wantPort ? wantPort : site_->Port());
   QCOMPARE(QString::fromStdString(request.Request), wantSelector);
+}
+
+void TstContentView::PressPicksTheRowByScrollPositionAndPixel() {
+  std::string menu;
+  for (int i = 0; i < 30; ++i) menu += MenuLine('1', {"Row", "/" + std::to_string(i), kHost, "70"});
+  auto window = Show(menu + ".\r\n");
+  QVERIFY(window);
+  struct TCase {
+    int64_t Position, Y, Row;
+  };
+  // Truncation toward zero: up to 23 pixels above the view still lands on the top row.
+  const TCase cases[] = {
+      {0, 0, 0},    {0, 23, 0},    {0, 24, 1},    {0, -23, 0},    {0, -24, -1},
+      {10, 50, 12}, {10, -240, 0}, {10, -241, 0}, {10, -264, -1}, {10, -1, 9},
+      {10, -25, 8}, {29, 23, 29},  {29, 24, 30},
+  };
+  for (const TCase& c : cases) {
+    window->Bar().SetMax(30);
+    window->Bar().SetPosition(c.Position);
+    QCOMPARE(window->Bar().Position(), c.Position);
+    QCOMPARE(window->View().RowAt(c.Y), c.Row);
+  }
 }
 
 void TstContentView::OnlyTheLeftButtonFollows_data() {

@@ -45,6 +45,7 @@ class TstMainWindow : public QObject {
   void ResizingStretchesTheAddressField();
   void CommandsNavigate_data();
   void CommandsNavigate();
+  void OnlyReturnInTheAddressFieldNavigates();
   void BackOnToolbarAndMenuAlike();
   void HelpLinksOpenTheirPages_data();
   void HelpLinksOpenTheirPages();
@@ -261,6 +262,25 @@ void TstMainWindow::ResizingStretchesTheAddressField() {
   QCOMPARE(window->Panel().geometry(), QRect(3, 40, width - 3, height - 40 - 18));
   QCOMPARE(window->View().height(), height - 40 - 18 - 2);
   QCOMPARE(window->Bar().PageSize(), (height - 40 - 18 - 2) / 24);
+}
+
+void TstMainWindow::OnlyReturnInTheAddressFieldNavigates() {
+  TSite site;
+  site.Set("", kHomeMenu);
+  site.Set("/docs", kHomeMenu);
+  auto window = OpenWindow(site);
+  QVERIFY(window);
+  Visit(*window, site, "/docs");
+  QCOMPARE(window->Requests.size(), 2u);
+  for (Qt::Key key : {Qt::Key_A, Qt::Key_Space, Qt::Key_Down, Qt::Key_Tab, Qt::Key_Escape})
+    QTest::keyClick(&window->Address(), key);
+  QCOMPARE(window->Requests.size(), 2u);
+  QCOMPARE(site.Requests().size(), 2u);
+  window->Address().setText(QString::fromStdString("gopher://" + std::string(TSite::Host()) + ":" +
+                                                   std::to_string(site.Port()) + "/docs"));
+  QTest::keyClick(&window->Address(), Qt::Key_Enter);  // the keypad's
+  QCOMPARE(window->Requests.size(), 3u);
+  QCOMPARE(site.Requests().back(), std::string("/docs\r\n"));
 }
 
 void TstMainWindow::CommandsNavigate_data() {

@@ -1,0 +1,48 @@
+// Requests for the navigation logic, recorded, then answered from a script or sent to the real
+// transport.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nav/request_seam.h"
+
+class TFakeTransport : public TRequestSeam {
+ public:
+  struct TRequest {
+    std::string Host;
+    int32_t Port;
+    std::string Request;
+  };
+  using TScript = std::function<TFetchResult(const std::string& host, int32_t port,
+                                             std::string_view request, std::string& answer)>;
+
+  std::vector<TRequest> Requests;
+  // Set to answer requests without a network.
+  TScript Script;
+  // Ports that the real transport is sent to instead (the port asked for is still recorded):
+  // how a test serves the fixed ports 70 and 300 from loopback servers on ephemeral ports.
+  std::map<int32_t, uint16_t> PortMap;
+
+  TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
+                          std::string& answer, const TAnswerUse& use) override {
+    Requests.push_back({host, port, std::string(request)});
+    if (Script) {
+      TFetchResult result = Script(host, port, request, answer);
+      // A scripted answer arrives in one chunk.
+      if (use.Spool && !answer.empty()) {
+        use.Spool(answer);
+        answer.clear();
+      }
+      if (result.Ok() && use.Then) use.Then(answer);
+      return result;
+    }
+    auto mapped = PortMap.find(port);
+    return TDirectRequests().RunRequest(host, mapped == PortMap.end() ? port : mapped->second,
+                                        request, answer, use);
+  }
+};
