@@ -41,11 +41,15 @@ void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
       std::optional<TPage> page = OpenPage(
           host, port, selector, menu ? TPageKind::GopherMenu : TPageKind::GopherText, addHistory);
       if (!page) return;
-      SetLocation(std::move(host), port, std::move(selector));
-      FCurrentType = kind;
-      // A text page leaves the source of the last menu: that is what Save page writes.
-      if (menu) FPageSource = std::move(page->Source);
+      // A menu records where it is before its rows are shown, a text page after them. A text
+      // page leaves the source of the last menu: that is what Save page writes.
+      if (menu) {
+        SetLocation(std::move(host), port, std::move(selector));
+        FPageSource = std::move(page->Source);
+      }
       ShowRows(std::move(page->Rows));
+      if (!menu) SetLocation(std::move(host), port, std::move(selector));
+      FCurrentType = kind;
       break;
     }
     case etBinary:
@@ -71,8 +75,8 @@ void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, 
   const std::string request = host + " " + path + " 0";
   std::optional<TPage> page = OpenPage(host, port, request, TPageKind::Spartan, addHistory);
   if (!page) return;
-  SetLocation(std::move(host), port, std::move(path));
   FPageSource = std::move(page->Source);
   ShowRows(std::move(page->Rows));
+  SetLocation(std::move(host), port, std::move(path));
   ShowLocation("spartan", kSpartanDefaultPort);
 }
