@@ -1,28 +1,7 @@
 #include "model/gopher_menu.h"
 
+#include "model/row_kinds.h"
 #include "model/split.h"
-
-TElementType ElementTypeOf(char typeCharacter) {
-  switch (typeCharacter) {
-    case '0':
-      return etText;
-    case '1':
-      return etMenu;
-    case '5':
-    case '9':
-      return etBinary;
-    case '7':
-      return etSearch;
-    case 'I':
-      return etImage;
-    case 'h':
-      return etHtml;
-    case 'i':
-      return etInfo;
-    default:
-      return etUnknown;
-  }
-}
 
 TElementList ParseGopherCode(std::shared_ptr<const std::string> menu) {
   const std::string_view text = *menu;

@@ -7,9 +7,6 @@
 
 #include "model/elements.h"
 
-// The row kind that a menu line's first byte gives.
-TElementType ElementTypeOf(char typeCharacter);
-
 // One row per line up to the first line that begins with ".". Never fails but for memory. The
 // shared form's rows view the menu's own bytes; the other copies them first.
 TElementList ParseGopherCode(std::shared_ptr<const std::string> menu);

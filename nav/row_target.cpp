@@ -1,31 +1,13 @@
 #include "nav/row_target.h"
 
+#include "model/row_kinds.h"
 #include "nav/address.h"
 #include "nav/text_helpers.h"
 #include "nav/web_link.h"
 
-namespace {
-
-std::string_view KindWord(TElementType type) {
-  switch (type) {
-    case etText:
-      return "text";
-    case etMenu:
-      return "menu";
-    case etBinary:
-      return "binary";
-    case etImage:
-      return "image";
-    default:
-      return {};
-  }
-}
-
-}  // namespace
-
 std::optional<TGopherTarget> GopherRowTarget(const TElement& row, std::string_view currentHost,
                                              int32_t currentPort) {
-  if (KindWord(row.ElementType).empty() || row.Fields.size() < 2) return std::nullopt;
+  if (!FollowsGopherItem(row.ElementType) || row.Fields.size() < 2) return std::nullopt;
   TGopherTarget target;
   target.Selector = std::string(row.Fields[1]);
   // An empty host field is used as it is.
@@ -46,7 +28,7 @@ std::string GopherAddress(const TGopherTarget& target) {
 
 std::optional<TRowTarget> RowTarget(const TElement& row, std::string_view currentHost,
                                     int32_t currentPort) {
-  if (row.ElementType == etHtml) {
+  if (RowKind(row.ElementType).Follow == TFollow::WebLink) {
     if (row.Fields.size() < 2) return std::nullopt;
     std::optional<std::string> web = WebLinkAddress(row.Fields[1]);
     if (!web) return std::nullopt;
@@ -54,5 +36,5 @@ std::optional<TRowTarget> RowTarget(const TElement& row, std::string_view curren
   }
   std::optional<TGopherTarget> gopher = GopherRowTarget(row, currentHost, currentPort);
   if (!gopher) return std::nullopt;
-  return TRowTarget{GopherAddress(*gopher), KindWord(row.ElementType)};
+  return TRowTarget{GopherAddress(*gopher), RowKind(row.ElementType).Word};
 }

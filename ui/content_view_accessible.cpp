@@ -4,6 +4,7 @@
 #include <QWindow>
 #include <limits>
 
+#include "model/row_kinds.h"
 #include "ui/content_view.h"
 #include "ui/row_text.h"
 
@@ -14,16 +15,7 @@ constexpr size_t kNameCharacters = 500;
 
 // The rows that a click follows somewhere (web links included), given the fields it needs.
 bool Followable(const TElement& row) {
-  switch (row.ElementType) {
-    case etText:
-    case etMenu:
-    case etBinary:
-    case etImage:
-    case etHtml:
-      return row.Fields.size() >= 2;
-    default:
-      return false;
-  }
+  return RowKind(row.ElementType).Follow != TFollow::Nothing && row.Fields.size() >= 2;
 }
 
 QString SpokenText(std::string_view text) {
@@ -249,22 +241,6 @@ void AccessibleCurrentRowChanged(TContentView& view) {
 }
 
 QString RowKindName(int32_t kind) {
-  switch (kind) {
-    case etText:
-      return QStringLiteral("text document");
-    case etInfo:
-      return QStringLiteral("information");
-    case etMenu:
-      return QStringLiteral("menu");
-    case etBinary:
-      return QStringLiteral("binary file");
-    case etImage:
-      return QStringLiteral("image");
-    case etSearch:
-      return QStringLiteral("search");
-    case etHtml:
-      return QStringLiteral("web link");
-    default:
-      return QStringLiteral("unknown");
-  }
+  const std::string_view name = RowKind(kind).SpokenName;
+  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }

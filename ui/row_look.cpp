@@ -1,34 +1,50 @@
 #include "ui/row_look.h"
 
+#include <array>
+
+#include "model/row_kinds.h"
+
 namespace {
 
-const QColor kDarkGrey(0x44, 0x44, 0x44);
+constexpr QRgb kDarkGrey = 0x444444;
+
+struct TLookEntry {
+  TElementType Type;
+  int Icon;
+  QRgb Color;
+  bool Underline;
+};
+
+// Indexed by TElementType, as the table of row kinds is.
+constexpr std::array<TLookEntry, kRowKinds.size()> kLooks = {{
+    {etText, 2, kDarkGrey, true},
+    {etInfo, -1, kDarkGrey, false},
+    {etMenu, 0, kDarkGrey, true},
+    {etBinary, 1, 0x0000FF, true},
+    {etImage, 4, 0xFF0000, true},
+    {etSearch, 5, 0x008000, false},
+    {etUnknown, 3, kDarkGrey, false},
+    {etHtml, 6, kDarkGrey, true},
+}};
+
+constexpr bool IndexedByType() {
+  for (size_t i = 0; i < kLooks.size(); ++i)
+    if (static_cast<size_t>(kLooks[i].Type) != i) return false;
+  return true;
+}
+static_assert(IndexedByType(), "kLooks must be in TElementType order");
 
 }  // namespace
 
 TRowLook RowLook(TElementType type) {
-  switch (type) {
-    case etText:
-      return {2, kDarkGrey, true};
-    case etInfo:
-      return {-1, kDarkGrey, false};
-    case etMenu:
-      return {0, kDarkGrey, true};
-    case etBinary:
-      return {1, QColor(0x00, 0x00, 0xFF), true};
-    case etImage:
-      return {4, QColor(0xFF, 0x00, 0x00), true};
-    case etSearch:
-      return {5, QColor(0x00, 0x80, 0x00), false};
-    case etUnknown:
-      return {3, kDarkGrey, false};
-    case etHtml:
-      return {6, kDarkGrey, true};
+  if (type < 0 || static_cast<size_t>(type) >= kLooks.size()) {
+    // Not a kind any parser makes; drawn as plain text.
+    return {-1, QColor(kDarkGrey), false};
   }
-  // Not a kind any parser makes; drawn as plain text.
-  return {-1, kDarkGrey, false};
+  const TLookEntry& look = kLooks[static_cast<size_t>(type)];
+  return {look.Icon, QColor(look.Color), look.Underline};
 }
 
 bool ShowsHand(TElementType type) {
-  return type == etText || type == etMenu || type == etBinary || type == etImage;
+  return FollowsGopherItem(type);
 }

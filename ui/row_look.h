@@ -1,4 +1,5 @@
-// How each kind of row is drawn: its icon, text colour and underline.
+// How each kind of row is drawn, in one table beside the core's table of row kinds: its icon, text
+// colour and underline.
 #pragma once
 
 #include <QColor>
@@ -13,5 +14,6 @@ struct TRowLook {
 
 TRowLook RowLook(TElementType type);
 
-// Whether the pointer over a row of this kind shows the pointing hand.
+// Whether the pointer over a row of this kind shows the pointing hand: over the rows whose click
+// fetches a Gopher item.
 bool ShowsHand(TElementType type);

@@ -54,11 +54,12 @@ TEST(ParseGopherCode, LineCountsAndTheEndOfTheMenu) {
 }
 
 TEST(ParseGopherCode, TypeCharacters) {
-  const std::string kinds = "0159I7hi2348+TgH ";
+  // Bytes above 0x7F too: the kind must not be looked up by a negative char.
+  const std::string kinds = "0159I7hi2348+TgH \x80\xff";
   const std::vector<TElementType> expected = {etText,    etMenu,    etBinary,  etBinary,  etImage,
                                               etSearch,  etHtml,    etInfo,    etUnknown, etUnknown,
                                               etUnknown, etUnknown, etUnknown, etUnknown, etUnknown,
-                                              etUnknown, etUnknown};
+                                              etUnknown, etUnknown, etUnknown, etUnknown};
   ASSERT_EQ(kinds.size(), expected.size());
   std::string menu;
   for (char k : kinds) menu += std::string(1, k) + "x\n";
