@@ -1,9 +1,35 @@
+// The browser without its window: commands, Gopher and Spartan navigation, the back history,
+// and the request step with the user told about its failure.
 #include "nav/browser.h"
 
+#include <exception>
+
+#include "model/file_write.h"
+#include "model/row_kinds.h"
 #include "nav/address.h"
+#include "nav/download_name.h"
 #include "nav/row_target.h"
 #include "nav/text_helpers.h"
 #include "nav/web_link.h"
+
+namespace {
+
+// Rounded up to the unit shown.
+std::string Size(uint64_t bytes) {
+  if (bytes >= (uint64_t{10} << 30)) return std::to_string((bytes + (1 << 30) - 1) >> 30) + " GiB";
+  if (bytes >= (uint64_t{10} << 20)) return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
+  return std::to_string((bytes + 1023) >> 10) + " KiB";
+}
+
+}  // namespace
+
+std::string TooLargeMessage(const std::string& host, int32_t port, uint64_t cost, uint64_t budget) {
+  std::string message = "The page from " + host + ":" +
+                        std::to_string(static_cast<uint16_t>(port)) + " is too large to show: ";
+  if (cost == 0) return message + "there is not enough memory to build it.";
+  return message + "its rows would need " + Size(cost) + ", more than the " + Size(budget) +
+         " a page may take.";
+}
 
 TBrowser::TBrowser(TWindowSeam& window, TRequestSeam& requests, TBrowserSettings settings)
     : window_(window), requests_(requests), settings_(std::move(settings)) {}
@@ -63,11 +89,9 @@ void TBrowser::FollowRow(int64_t row) {
   if (requesting_) return;
   if (row < 0 || static_cast<uint64_t>(row) >= FElements.size()) return;
   const TElement element = FElements[static_cast<size_t>(row)];
-  switch (element.ElementType) {
-    case etText:
-    case etMenu:
-    case etBinary:
-    case etImage: {
+  switch (RowKind(element.ElementType).Follow) {
+    case TFollow::ShowPage:
+    case TFollow::Download: {
       // Copies: the rows the fields point into are replaced by the navigation.
       std::optional<TGopherTarget> target = GopherRowTarget(element, FCurrentHost, FCurrentPort);
       if (!target) return;
@@ -75,11 +99,196 @@ void TBrowser::FollowRow(int64_t row) {
                     std::move(target->Selector), true);
       return;
     }
-    case etHtml:
+    case TFollow::WebLink:
       if (element.Fields.size() < 2) return;
       if (auto address = WebLinkAddress(element.Fields[1])) window_.OpenURL(*address);
       return;
-    default:
+    case TFollow::Nothing:
       return;
   }
+}
+
+void TBrowser::GoBack() {
+  if (requesting_ || FHistory.empty()) return;
+  // A copy: the entry's strings must outlive the navigation that they start.
+  THistory entry = FHistory.back();
+  // An entry left from a Spartan page goes back to that page, not to its path sent as a Gopher
+  // selector to the Spartan port.
+  if (entry.Protocol == "spartan")
+    GotoSpartanURL(entry.Host, entry.Port, entry.Selector, false);
+  else
+    GotoGopherURL(entry.ElementType, entry.Host, entry.Port, entry.Selector, false);
+  window_.SetScrollPosition(entry.ScrollPosition);
+  RemoveHistory();
+}
+
+// Navigation: fetch, put the answer to use, show where we are.
+
+void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
+                             std::string selector, bool addHistory) {
+  if (requesting_) return;
+  switch (RowKind(kind).Follow) {
+    case TFollow::ShowPage: {
+      const bool menu = kind == etMenu;
+      std::optional<TPage> page = OpenPage(
+          host, port, selector, menu ? TPageKind::GopherMenu : TPageKind::GopherText, addHistory);
+      if (!page) return;
+      // A menu records where it is before its rows are shown, a text page after them. A text
+      // page leaves the source of the last menu: that is what Save page writes.
+      if (menu) {
+        SetLocation(std::move(host), port, std::move(selector));
+        FPageSource = std::move(page->Source);
+      }
+      ShowRows(std::move(page->Rows));
+      if (!menu) SetLocation(std::move(host), port, std::move(selector));
+      FCurrentType = kind;
+      break;
+    }
+    case TFollow::Download: {
+      // Downloads never touch the history, whatever the caller asked.
+      std::unique_ptr<TSpoolFile> stream = RetrieveBinary(host, port, selector);
+      if (!stream) return;
+      SetLocation(std::move(host), port, std::move(selector));
+      FCurrentType = kind;
+      std::optional<std::string> path = window_.AskFileToWrite(SafeDownloadName(FCurrentSelector));
+      // A TFileError leaves here, before the address and status are written.
+      if (path) stream->SaveToFile(*path);
+      break;
+    }
+    case TFollow::WebLink:
+    case TFollow::Nothing:
+      return;
+  }
+  ShowLocation("gopher", kGopherDefaultPort);
+}
+
+void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory) {
+  if (requesting_) return;
+  const std::string request = host + " " + path + " 0";
+  std::optional<TPage> page = OpenPage(host, port, request, TPageKind::Spartan, addHistory);
+  if (!page) return;
+  FPageSource = std::move(page->Source);
+  ShowRows(std::move(page->Rows));
+  SetLocation(std::move(host), port, std::move(path));
+  ShowLocation("spartan", kSpartanDefaultPort);
+}
+
+std::optional<TPage> TBrowser::OpenPage(const std::string& host, int32_t port,
+                                        std::string_view request, TPageKind kind, bool addHistory) {
+  // Pushed first, so that the entry holds the page on show while the new one is fetched.
+  if (addHistory) AddHistory();
+  std::optional<TPage> page = RetrievePage(host, port, request, kind);
+  if (!page && addHistory) RemoveHistory();
+  return page;
+}
+
+void TBrowser::SetLocation(std::string host, int32_t port, std::string selector) {
+  FCurrentHost = std::move(host);
+  FCurrentPort = port;
+  FCurrentSelector = std::move(selector);
+}
+
+void TBrowser::ShowLocation(std::string_view protocol, int32_t defaultPort) {
+  FCurrentProtocol = std::string(protocol);
+  // The selector is joined as it is: no "/" is added and no item type is put in front.
+  std::string address = FCurrentProtocol + "://" + FCurrentHost;
+  if (FCurrentPort != defaultPort) address.append(":").append(std::to_string(FCurrentPort));
+  address += FCurrentSelector;
+  window_.ShowAddress(address);
+  window_.SetStatusText(std::string(kStatusLoaded));
+}
+
+void TBrowser::ShowRows(TElementList&& rows) {
+  FElements = std::move(rows);
+  RefreshPage();
+}
+
+void TBrowser::RefreshPage() {
+  // Position first, so that the new Max never clamps an old position.
+  window_.SetScrollPosition(0);
+  window_.SetScrollMax(static_cast<int64_t>(FElements.size()));
+  window_.FitView();
+  window_.RepaintView();
+}
+
+// The back history: one entry pushed before each remembered navigation, popped by Back.
+
+void TBrowser::AddHistory() {
+  FHistory.push_back({FCurrentHost, FCurrentPort, FCurrentSelector, window_.ScrollPosition(),
+                      FCurrentType, FCurrentProtocol});
+}
+
+void TBrowser::RemoveHistory() {
+  if (!FHistory.empty()) FHistory.pop_back();
+}
+
+// The request step: one exchange, with the user told about its failure.
+
+TFetchResult TBrowser::RunRequest(const std::string& host, int32_t port, std::string_view request,
+                                  std::string& answer, const TAnswerUse& use) {
+  struct TRequesting {
+    bool& Flag;
+    explicit TRequesting(bool& flag) : Flag(flag) { Flag = true; }
+    ~TRequesting() { Flag = false; }
+  } requesting(requesting_);
+  return requests_.RunRequest(host, port, request, answer, use);
+}
+
+std::optional<TPage> TBrowser::RetrievePage(const std::string& host, int32_t port,
+                                            std::string_view request, TPageKind kind) {
+  std::string answer;
+  std::optional<TPage> page;
+  std::optional<std::string> tooLarge;
+  const uint64_t budget = settings_.PageBudget ? settings_.PageBudget : DefaultPageBudget();
+  TAnswerUse use;
+  use.Then = [&](std::string& bytes) {
+    if (bytes.empty()) return;
+    try {
+      page = BuildPage(kind, std::move(bytes), budget);
+    } catch (const TPageTooLarge& error) {
+      tooLarge = TooLargeMessage(host, port, error.Cost, error.Budget);
+    } catch (const std::exception&) {
+      // Memory ran out, or the page outgrew what rows can address: either way it is too large.
+      page.reset();
+      tooLarge = TooLargeMessage(host, port);
+    }
+  };
+  TFetchResult result = RunRequest(host, port, request, answer, use);
+  if (!result.Ok()) {
+    ReportFailure(result);
+    return std::nullopt;
+  }
+  if (tooLarge) {
+    window_.SetStatusText(std::string(kStatusFailed));
+    window_.MessageDlg(std::string(kTooLargeCaption), *tooLarge);
+  }
+  return page;
+}
+
+std::unique_ptr<TSpoolFile> TBrowser::RetrieveBinary(const std::string& host, int32_t port,
+                                                     std::string_view request) {
+  std::unique_ptr<TSpoolFile> file;
+  try {
+    file = std::make_unique<TSpoolFile>();
+  } catch (const TFileError& error) {
+    ReportFailure({TFetchStatus::Failed, error.what()});
+    return nullptr;
+  }
+  std::string answer;  // stays empty: the bytes go to the file
+  TAnswerUse use;
+  use.Spool = [spool = file.get()](std::string_view chunk) { spool->Write(chunk); };
+  TFetchResult result = RunRequest(host, port, request, answer, use);
+  if (result.Ok()) return file;
+  ReportFailure(result);
+  return nullptr;
+}
+
+void TBrowser::ReportFailure(const TFetchResult& result) {
+  if (result.Status == TFetchStatus::Cancelled) {
+    // The user stopped it; there is nothing to explain.
+    window_.SetStatusText(std::string(kStatusStopped));
+    return;
+  }
+  window_.SetStatusText(std::string(kStatusFailed));
+  window_.MessageDlg(std::string(kFailedCaption), std::string(kFailedPrefix) + result.Message);
 }

@@ -83,21 +83,13 @@ class TBrowser {
   void AddHistory();
   void RemoveHistory();
 
-  // One request; a failure is reported here and gives nothing.
-  std::optional<std::string> Retrieve(const std::string& host, int32_t port,
-                                      std::string_view request);
   // The bytes go to a temporary file as they arrive.
   std::unique_ptr<TSpoolFile> RetrieveBinary(const std::string& host, int32_t port,
                                              std::string_view request);
-  // Retrieve, with the page built from the answer where the request ran (off the window's
+  // One request, with the page built from the answer where the request ran (off the window's
   // thread); nothing after a failure (reported here) or an empty answer.
   std::optional<TPage> RetrievePage(const std::string& host, int32_t port, std::string_view request,
                                     TPageKind kind);
-
-  // Row builders; each replaces Elements and ends with the page refresh.
-  void ParseGopherCode(std::string_view menu);
-  void ConvertGopherCode(std::string_view text);
-  void ConvertSpartanCode(std::string_view answer);
 
   void RefreshPage();
   // Swaps in rows built elsewhere and refreshes.
