@@ -1,27 +1,13 @@
 #include "ui/accessibility.h"
 
 #include <QAccessible>
-#include <QMainWindow>
 #include <QStatusBar>
-#include <QToolButton>
 
 #include "ui/content_view.h"
 #include "ui/content_view_accessible.h"
 #include "ui/status_bar_accessible.h"
 
 namespace {
-
-struct TAccessibleName {
-  const char* Object;
-  const char* Name;
-};
-
-constexpr TAccessibleName kNames[] = {
-    {"plToolbar", "Toolbar"},  {"edAddress", "Address"}, {"sbBack", "Back"},
-    {"sbReload", "Reload"},    {"sbHome", "Home"},       {"sbGo", "Go"},
-    {"spSideBar", "Side bar"}, {"plMain", "Page"},       {"pbContents", "Page contents"},
-    {"sbScroll", "Scroll"},    {"sbMain", "Status"},     {"mmMain", "Menu bar"},
-};
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (className == QLatin1String("TContentView"))
@@ -41,23 +27,10 @@ void InstallAccessibleFactories() {
   (void)installed;
 }
 
-void MakeAccessible(QMainWindow& window) {
-  InstallAccessibleFactories();
-  for (const TAccessibleName& entry : kNames)
-    if (auto* widget = window.findChild<QWidget*>(entry.Object))
-      widget->setAccessibleName(entry.Name);
-
-  auto* address = window.findChild<QWidget*>("edAddress");
-  auto* contents = window.findChild<QWidget*>("pbContents");
-  auto* scroll = window.findChild<QWidget*>("sbScroll");
-  if (address && contents) QWidget::setTabOrder(address, contents);
-  if (contents && scroll) QWidget::setTabOrder(contents, scroll);
-
-  if (auto* status = window.findChild<QStatusBar*>("sbMain")) {
-    QObject::connect(status, &QStatusBar::messageChanged, status,
-                     [status, before = status->currentMessage()](const QString& text) mutable {
-                       AccessibleStatusChanged(*status, before, text);
-                       before = text;
-                     });
-  }
+void AnnounceStatusChanges(QStatusBar& bar) {
+  QObject::connect(&bar, &QStatusBar::messageChanged, &bar,
+                   [bar = &bar, before = bar.currentMessage()](const QString& text) mutable {
+                     AccessibleStatusChanged(*bar, before, text);
+                     before = text;
+                   });
 }

@@ -1,12 +1,11 @@
-// What screen readers and automation see of the main window: names a person understands for
-// every component, the content view as a list of rows, and the status bar's text.
+// What screen readers and automation see beyond each widget's own name (set where the widget is
+// made): the content view as a list of rows, and the status bar's text as it changes.
 #pragma once
 
-class QMainWindow;
+class QStatusBar;
 
 // The accessible faces of the content view and of status bars; safe to call more than once.
 void InstallAccessibleFactories();
 
-// Names the main window's components, puts the content view right after the address field in
-// the Tab order, and tells screen readers when the status bar's text changes.
-void MakeAccessible(QMainWindow& window);
+// Tells screen readers each new text of the status bar.
+void AnnounceStatusChanges(QStatusBar& bar);

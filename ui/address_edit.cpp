@@ -8,6 +8,7 @@
 
 TAddressEdit::TAddressEdit(const QString& homeAddress, QWidget* parent) : QLineEdit(parent) {
   setObjectName("edAddress");
+  setAccessibleName("Address");
   setFont(FixedFont("Fira Code", 23));
   setToolTip(QStringLiteral("Gopher hole address in the format \"gopher://hostname:port/path\"."));
   setPlaceholderText(homeAddress);

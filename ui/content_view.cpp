@@ -30,6 +30,7 @@ TContentView::TContentView(const TElementList& rows, TRowScrollBar& bar, QWidget
   // Before anything asks for the view's accessible interface, so that the list is the one made.
   InstallAccessibleFactories();
   setObjectName("pbContents");
+  setAccessibleName("Page contents");
   // By Tab only: a click leaves the focus where it was.
   setFocusPolicy(Qt::TabFocus);
   setFont(FixedFont("Fira Code Light", 16));

@@ -9,6 +9,7 @@ TMainPanel::TMainPanel(const TElementList& rows, QWidget* parent)
       scroll_(new TRowScrollBar(this)),
       contents_(new TContentView(rows, *scroll_, this)) {
   setObjectName("plMain");
+  setAccessibleName("Page");
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
   connect(scroll_, &TRowScrollBar::Change, this, &TMainPanel::sbScrollChange);

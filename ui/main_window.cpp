@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QWindow>
 #include <chrono>
 
@@ -49,7 +48,6 @@ TMain::TMain(TBrowserSettings settings, QWidget* parent, std::string homepageUrl
   CreateMenu();
   ConnectToolbar();
   CreateShortcuts();
-  MakeAccessible(*this);
   PlaceOnScreen();
   // Last, so that it ties itself to a finished window.
   frmAbout_ = new TfrmAbout(*this, std::move(homepageUrl));
@@ -69,6 +67,7 @@ void TMain::CreateComponents() {
   // A splitter with nothing to its left: it moves nothing, so a plain strip with its cursor.
   auto* spSideBar = new QWidget(client);
   spSideBar->setObjectName("spSideBar");
+  spSideBar->setAccessibleName("Side bar");
   spSideBar->setFixedWidth(kSideBarWidth);
   spSideBar->setCursor(Qt::SplitHCursor);
   below->addWidget(spSideBar);
@@ -85,15 +84,21 @@ void TMain::CreateComponents() {
 
   sbMain_ = new QStatusBar(this);
   sbMain_->setObjectName("sbMain");
+  sbMain_->setAccessibleName("Status");
   sbMain_->setSizeGripEnabled(false);
   sbMain_->setFixedHeight(kStatusBarHeight);
   setStatusBar(sbMain_);
   sbMain_->showMessage("Starting up, please wait.");
+  AnnounceStatusChanges(*sbMain_);
+  // The content view comes right after the address field in the Tab order.
+  QWidget::setTabOrder(&plToolbar_->Address(), &plMain_->Contents());
+  QWidget::setTabOrder(&plMain_->Contents(), &plMain_->ScrollBar());
 }
 
 void TMain::CreateMenu() {
   auto* mmMain = new QMenuBar(this);
   mmMain->setObjectName("mmMain");
+  mmMain->setAccessibleName("Menu bar");
   setMenuBar(mmMain);
   auto item = [this](QMenu* menu, const char* name, const char* caption, auto handler) {
     QAction* action = menu->addAction(caption);
@@ -132,14 +137,13 @@ void TMain::CreateMenu() {
 }
 
 void TMain::ConnectToolbar() {
-  TToolbar& bar = *plToolbar_;
-  connect(bar.sbBack, &QToolButton::clicked, this, [this] { Run([this] { browser_.GoBack(); }); });
-  connect(bar.sbReload, &QToolButton::clicked, this,
-          [this] { Run([this] { browser_.Reload(); }); });
-  connect(bar.sbHome, &QToolButton::clicked, this, [this] { Run([this] { browser_.GoHome(); }); });
-  connect(bar.sbGo, &QToolButton::clicked, this,
+  TToolbar* bar = plToolbar_;
+  connect(bar, &TToolbar::BackClicked, this, [this] { Run([this] { browser_.GoBack(); }); });
+  connect(bar, &TToolbar::ReloadClicked, this, [this] { Run([this] { browser_.Reload(); }); });
+  connect(bar, &TToolbar::HomeClicked, this, [this] { Run([this] { browser_.GoHome(); }); });
+  connect(bar, &TToolbar::GoClicked, this,
           [this] { Run([this] { browser_.GoToTypedAddress(); }); });
-  connect(bar.edAddress, &TAddressEdit::TooLong, this, [this](qsizetype length) {
+  connect(&bar->Address(), &TAddressEdit::TooLong, this, [this](qsizetype length) {
     QMessageBox box(QMessageBox::Warning, kApplicationTitle,
                     QString("The address was left as it was: it would have been %1 characters "
                             "long, and the address field holds at most %2.")
@@ -149,7 +153,7 @@ void TMain::ConnectToolbar() {
     box.exec();
   });
   // Return and the keypad's Enter both.
-  connect(bar.edAddress, &QLineEdit::returnPressed, this,
+  connect(&bar->Address(), &QLineEdit::returnPressed, this,
           [this] { Run([this] { browser_.GoToTypedAddress(); }); });
 }
 

@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QShortcut>
-#include <QToolButton>
 
 #include "nav/row_target.h"
 #include "ui/address_edit.h"
@@ -26,7 +25,6 @@ void TMain::CreateShortcuts() {
       connect(shortcut, &QShortcut::activated, this, command);
     }
   };
-  auto click = [](QToolButton* button) { return [button] { button->click(); }; };
   auto trigger = [this](const char* item) {
     return [this, item] {
       if (auto* action = findChild<QAction*>(item)) action->trigger();
@@ -35,10 +33,10 @@ void TMain::CreateShortcuts() {
 
   // Backspace reaches the window only when no text field takes it for itself.
   keys(this, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)},
-       click(plToolbar_->sbBack));
+       [this] { plToolbar_->ClickBack(); });
   keys(this, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)},
-       click(plToolbar_->sbReload));
-  keys(this, {QKeySequence(Qt::ALT | Qt::Key_Home)}, click(plToolbar_->sbHome));
+       [this] { plToolbar_->ClickReload(); });
+  keys(this, {QKeySequence(Qt::ALT | Qt::Key_Home)}, [this] { plToolbar_->ClickHome(); });
   keys(this,
        {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F6),
         QKeySequence(Qt::ALT | Qt::Key_D)},
@@ -56,9 +54,9 @@ void TMain::CreateShortcuts() {
 }
 
 void TMain::FocusAddress() {
-  TAddressEdit* field = plToolbar_->edAddress;
-  field->setFocus(Qt::ShortcutFocusReason);
-  field->selectAll();
+  TAddressEdit& field = plToolbar_->Address();
+  field.setFocus(Qt::ShortcutFocusReason);
+  field.selectAll();
 }
 
 void TMain::CopyRowText() {

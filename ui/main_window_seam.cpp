@@ -41,14 +41,14 @@ std::string WritablePath(const QString& path) {
 }  // namespace
 
 std::string TMain::AddressText() const {
-  return plToolbar_->edAddress->text().toUtf8().toStdString();
+  return plToolbar_->Address().text().toUtf8().toStdString();
 }
 
 void TMain::ShowAddress(const std::string& address) {
-  TAddressEdit* field = plToolbar_->edAddress;
-  field->setText(QString::fromUtf8(address));
-  field->setFocus();
-  field->setCursorPosition(static_cast<int>(field->text().size()));
+  TAddressEdit& field = plToolbar_->Address();
+  field.setText(QString::fromUtf8(address));
+  field.setFocus();
+  field.setCursorPosition(static_cast<int>(field.text().size()));
 }
 
 void TMain::SetStatusText(const std::string& text) {

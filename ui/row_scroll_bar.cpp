@@ -15,6 +15,7 @@ int ToInt(int64_t value) {
 
 TRowScrollBar::TRowScrollBar(QWidget* parent) : QScrollBar(Qt::Vertical, parent) {
   setObjectName("sbScroll");
+  setAccessibleName("Scroll");
   setFocusPolicy(Qt::StrongFocus);
   // Every user action goes through OnAction, which computes the new Position itself.
   connect(this, &QAbstractSlider::actionTriggered, this, &TRowScrollBar::OnAction);

@@ -14,10 +14,11 @@ constexpr int kAddressLeft = 124;
 constexpr int kAddressRightGap = 44;
 constexpr int kGoRightMargin = 4;
 
-QToolButton* SpeedButton(QWidget* parent, const char* name, const char* glyph, int left,
-                         const QString& hint, bool showHint) {
+QToolButton* SpeedButton(QWidget* parent, const char* name, const char* accessibleName,
+                         const char* glyph, int left, const QString& hint, bool showHint) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
+  button->setAccessibleName(accessibleName);
   button->setIcon(QIcon(QString(":/icons/") + glyph));
   button->setIconSize(QSize(kGlyphSize, kGlyphSize));
   button->setGeometry(left, kButtonTop, kButtonSize, kButtonSize);
@@ -32,18 +33,37 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const char* glyph, i
 
 TToolbar::TToolbar(const QString& homeAddress, QWidget* parent) : QWidget(parent) {
   setObjectName("plToolbar");
+  setAccessibleName("Toolbar");
   setFixedHeight(kHeight);
-  edAddress = new TAddressEdit(homeAddress, this);
-  sbBack = SpeedButton(this, "sbBack", "glyph_back.svg", 4, "Go back", true);
-  sbReload =
-      SpeedButton(this, "sbReload", "glyph_reload.svg", 44, "Reload the current address.", true);
-  sbGo = SpeedButton(this, "sbGo", "glyph_go.svg", 910, "Go to the specified gopher address", true);
+  edAddress_ = new TAddressEdit(homeAddress, this);
+  sbBack_ = SpeedButton(this, "sbBack", "Back", "glyph_back.svg", 4, "Go back", true);
+  sbReload_ = SpeedButton(this, "sbReload", "Reload", "glyph_reload.svg", 44,
+                          "Reload the current address.", true);
+  sbGo_ = SpeedButton(this, "sbGo", "Go", "glyph_go.svg", 910, "Go to the specified gopher address",
+                      true);
   // Home has a hint, but the toolbar shows no hints of its own.
-  sbHome = SpeedButton(this, "sbHome", "glyph_home.svg", 83, "Go to the home address", false);
+  sbHome_ =
+      SpeedButton(this, "sbHome", "Home", "glyph_home.svg", 83, "Go to the home address", false);
+  connect(sbBack_, &QToolButton::clicked, this, &TToolbar::BackClicked);
+  connect(sbReload_, &QToolButton::clicked, this, &TToolbar::ReloadClicked);
+  connect(sbHome_, &QToolButton::clicked, this, &TToolbar::HomeClicked);
+  connect(sbGo_, &QToolButton::clicked, this, &TToolbar::GoClicked);
+}
+
+void TToolbar::ClickBack() {
+  sbBack_->click();
+}
+
+void TToolbar::ClickReload() {
+  sbReload_->click();
+}
+
+void TToolbar::ClickHome() {
+  sbHome_->click();
 }
 
 void TToolbar::resizeEvent(QResizeEvent*) {
-  edAddress->setGeometry(kAddressLeft, kButtonTop,
-                         std::max(0, width() - kAddressLeft - kAddressRightGap), kButtonSize);
-  sbGo->move(width() - kGoRightMargin - kButtonSize, kButtonTop);
+  edAddress_->setGeometry(kAddressLeft, kButtonTop,
+                          std::max(0, width() - kAddressLeft - kAddressRightGap), kButtonSize);
+  sbGo_->move(width() - kGoRightMargin - kButtonSize, kButtonTop);
 }

@@ -15,12 +15,26 @@ class TToolbar : public QWidget {
 
   TToolbar(const QString& homeAddress, QWidget* parent = nullptr);
 
-  TAddressEdit* edAddress;
-  QToolButton* sbBack;
-  QToolButton* sbReload;
-  QToolButton* sbHome;
-  QToolButton* sbGo;
+  TAddressEdit& Address() const { return *edAddress_; }
+
+  // A click on each button, as the mouse gives it: shortcuts act through their buttons.
+  void ClickBack();
+  void ClickReload();
+  void ClickHome();
+
+ signals:
+  void BackClicked();
+  void ReloadClicked();
+  void HomeClicked();
+  void GoClicked();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  TAddressEdit* edAddress_;
+  QToolButton* sbBack_;
+  QToolButton* sbReload_;
+  QToolButton* sbHome_;
+  QToolButton* sbGo_;
 };
