@@ -10,6 +10,8 @@
 #include "model/page_source.h"
 #include "model/text_page.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 // A realistic menu: mostly info and menu lines, some text, binary, image, search and web items.

@@ -10,6 +10,8 @@
 #include "nav/address.h"
 #include "nav/uri.h"
 
+using namespace tolvane::nav;
+
 namespace {
 
 bool StartsNoCase(std::string_view text, std::string_view prefix) {

@@ -45,10 +45,10 @@ inline std::vector<std::string> Fields(std::string_view line) {
   return fields;
 }
 
-inline bool SameRows(const TElementList& a, const TElementList& b) {
+inline bool SameRows(const tolvane::model::TElementList& a, const tolvane::model::TElementList& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    const TElement x = a[i], y = b[i];
+    const tolvane::model::TElement x = a[i], y = b[i];
     if (x.ElementType != y.ElementType || x.Text != y.Text || x.Top != y.Top ||
         x.Fields.size() != y.Fields.size())
       return false;

@@ -7,6 +7,8 @@
 #include "fuzz/fuzz_check.h"
 #include "model/gopher_menu.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 TElementType TypeOf(char c) {

@@ -9,6 +9,8 @@
 #include "model/gopher_menu.h"
 #include "model/text_page.h"
 
+using namespace tolvane::model;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::string menu = ConvertGopherCode(text);

@@ -9,6 +9,8 @@
 #include "fuzz/fuzz_check.h"
 #include "model/page_source.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 // The lines as the rule reads: up to the next CR or LF; then a CR is skipped, then an LF.

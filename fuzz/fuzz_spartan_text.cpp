@@ -8,6 +8,8 @@
 #include "fuzz/fuzz_check.h"
 #include "model/text_page.h"
 
+using namespace tolvane::model;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view answer(reinterpret_cast<const char*>(data), size);
   const std::string lines = ConvertSpartanCode(answer);

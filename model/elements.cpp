@@ -6,6 +6,8 @@
 
 #include "model/huge_pages.h"
 
+namespace tolvane::model {
+
 namespace {
 
 constexpr uint64_t kMaxOffset = std::numeric_limits<uint32_t>::max();
@@ -109,3 +111,5 @@ size_t TElementList::CapacityBytes() const {
   const size_t own = own_.capacity() > std::string().capacity() ? own_.capacity() : 0;
   return own + rows_.capacity() * sizeof(TRow) + kinds_.capacity();
 }
+
+}  // namespace tolvane::model

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tolvane::model {
+
 // What a row is, and the kind of fetch that Gopher navigation performs.
 enum TElementType : int32_t {
   etText = 0,
@@ -103,3 +105,5 @@ class TElementList {
   std::vector<uint8_t> kinds_;
   TFieldRule rule_ = TFieldRule::None;
 };
+
+}  // namespace tolvane::model

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace tolvane::model {
+
 TFileWriter::TFileWriter(const std::string& fileName) {
   // The system would stop at the NUL and open another file than the one named. The message
   // is a C string, so the NUL is shown as a stand-in.
@@ -32,3 +34,5 @@ void TFileWriter::Write(std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
 }
+
+}  // namespace tolvane::model

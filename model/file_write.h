@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvane::model {
+
 // Why a name with a NUL byte in it is refused.
 inline constexpr char kNulInName[] = "a file name cannot hold a NUL character";
 
@@ -30,3 +32,5 @@ class TFileWriter {
  private:
   int fd_ = -1;
 };
+
+}  // namespace tolvane::model

@@ -3,6 +3,8 @@
 #include "model/row_kinds.h"
 #include "model/split.h"
 
+namespace tolvane::model {
+
 TElementList ParseGopherCode(std::shared_ptr<const std::string> menu) {
   const std::string_view text = *menu;
   TElementList rows(std::move(menu), TFieldRule::Tabs);
@@ -23,3 +25,5 @@ TElementList ParseGopherCode(std::shared_ptr<const std::string> menu) {
 TElementList ParseGopherCode(std::string_view menu) {
   return ParseGopherCode(std::make_shared<const std::string>(menu));
 }
+
+}  // namespace tolvane::model

@@ -7,7 +7,11 @@
 
 #include "model/elements.h"
 
+namespace tolvane::model {
+
 // One row per line up to the first line that begins with ".". Never fails but for memory. The
 // shared form's rows view the menu's own bytes; the other copies them first.
 TElementList ParseGopherCode(std::shared_ptr<const std::string> menu);
 TElementList ParseGopherCode(std::string_view menu);
+
+}  // namespace tolvane::model

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace tolvane::model {
+
 void AdviseHugePages(const void* data, size_t bytes) {
   constexpr uintptr_t kHuge = 2u << 20;
   if (bytes < kHuge) return;
@@ -11,3 +13,5 @@ void AdviseHugePages(const void* data, size_t bytes) {
   const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
+
+}  // namespace tolvane::model

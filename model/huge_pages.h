@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace tolvane::model {
+
 // Advises the kernel to back [data, data + bytes) with huge pages where whole ones fit.
 // Harmless where the kernel cannot: the advice is then ignored.
 void AdviseHugePages(const void* data, size_t bytes);
@@ -21,3 +23,5 @@ void ReserveLarge(Container& container, size_t capacity) {
   larger.insert(larger.end(), container.begin(), container.end());
   container.swap(larger);
 }
+
+}  // namespace tolvane::model

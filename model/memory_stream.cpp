@@ -2,7 +2,11 @@
 
 #include "model/file_write.h"
 
+namespace tolvane::model {
+
 void TMemoryStream::SaveToFile(const std::string& fileName) const {
   TFileWriter file(fileName);
   file.Write(bytes_);
 }
+
+}  // namespace tolvane::model

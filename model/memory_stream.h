@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvane::model {
+
 class TMemoryStream {
  public:
   void WriteBuffer(std::string_view bytes) { bytes_.append(bytes); }
@@ -17,3 +19,5 @@ class TMemoryStream {
  private:
   std::string bytes_;
 };
+
+}  // namespace tolvane::model

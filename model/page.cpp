@@ -8,6 +8,8 @@
 #include "model/split.h"
 #include "model/text_page.h"
 
+namespace tolvane::model {
+
 namespace {
 
 // A row's record and kind, and a page source line's index entry.
@@ -71,3 +73,5 @@ TPage BuildPage(TPageKind kind, std::string&& answer, uint64_t budget) {
   }
   return page;
 }
+
+}  // namespace tolvane::model

@@ -10,6 +10,8 @@
 #include "model/elements.h"
 #include "model/page_source.h"
 
+namespace tolvane::model {
+
 enum class TPageKind { GopherMenu, GopherText, Spartan };
 
 struct TPage {
@@ -37,3 +39,5 @@ class TPageTooLarge : public std::runtime_error {
 // Builds the page of `answer`, which it takes over. Throws TPageTooLarge when the page would
 // cost more than `budget`, and std::bad_alloc or std::length_error should memory run out anyway.
 TPage BuildPage(TPageKind kind, std::string&& answer, uint64_t budget = DefaultPageBudget());
+
+}  // namespace tolvane::model

@@ -8,6 +8,8 @@
 #include "model/huge_pages.h"
 #include "model/split.h"
 
+namespace tolvane::model {
+
 namespace {
 
 void CheckSize(size_t size) {
@@ -129,3 +131,5 @@ void TPageSource::SaveToFile(const std::string& fileName) const {
   }
   file.Write(chunk);
 }
+
+}  // namespace tolvane::model

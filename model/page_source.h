@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tolvane::model {
+
 class TPageSource {
  public:
   size_t size() const { return begins_.size(); }
@@ -45,3 +47,5 @@ class TPageSource {
   // Where each line begins; it ends at its first CR or LF, or where the next one begins.
   std::vector<uint32_t> begins_;
 };
+
+}  // namespace tolvane::model

@@ -9,6 +9,8 @@
 
 #include "model/elements.h"
 
+namespace tolvane::model {
+
 // What a click on a row of the kind does (given the fields it needs).
 enum class TFollow : uint8_t {
   Nothing,
@@ -79,3 +81,5 @@ inline constexpr std::array<TElementType, 256> kTypeOfCharacter = TypeOfCharacte
 constexpr TElementType ElementTypeOf(char typeCharacter) {
   return row_kinds_detail::kTypeOfCharacter[static_cast<unsigned char>(typeCharacter)];
 }
+
+}  // namespace tolvane::model

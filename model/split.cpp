@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace tolvane::model {
+
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   ForEachLine(text, [&](std::string_view line) {
@@ -73,3 +75,5 @@ std::string_view Trim(std::string_view text) {
   while (end > begin && IsBlankByte(text[end - 1])) --end;
   return text.substr(begin, end - begin);
 }
+
+}  // namespace tolvane::model

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace tolvane::model {
+
 // Lines of page text: LF ends a line, CR is dropped wherever it stands, and the text after the
 // last LF is always a last line (so the empty text gives one empty line).
 std::vector<std::string> SplitLines(std::string_view text);
@@ -57,3 +59,5 @@ std::string_view Trim(std::string_view text);
 inline bool IsBlankByte(char c) {
   return static_cast<unsigned char>(c) <= 32;
 }
+
+}  // namespace tolvane::model

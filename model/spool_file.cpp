@@ -13,6 +13,8 @@
 
 #include "model/file_write.h"
 
+namespace tolvane::model {
+
 namespace {
 
 // The mode a new file gets: 0666 less the process's file-creation mask, read without changing
@@ -98,3 +100,5 @@ void TSpoolFile::SaveToFile(const std::string& fileName) {
     at += static_cast<uint64_t>(n);
   }
 }
+
+}  // namespace tolvane::model

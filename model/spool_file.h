@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvane::model {
+
 class TSpoolFile {
  public:
   // Creates the file; throws TFileError.
@@ -30,3 +32,5 @@ class TSpoolFile {
   int fd_ = -1;
   uint64_t size_ = 0;
 };
+
+}  // namespace tolvane::model

@@ -6,6 +6,8 @@
 #include "model/huge_pages.h"
 #include "model/split.h"
 
+namespace tolvane::model {
+
 namespace {
 
 // Appends a piece of a Gopher text document. TABs become eight spaces only now, after the piece
@@ -160,3 +162,5 @@ TElementList SpartanTextRows(std::shared_ptr<const std::string> bytes) {
 TElementList SpartanTextRows(std::string_view answer) {
   return SpartanTextRows(std::make_shared<const std::string>(answer));
 }
+
+}  // namespace tolvane::model

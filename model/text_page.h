@@ -8,6 +8,8 @@
 
 #include "model/elements.h"
 
+namespace tolvane::model {
+
 constexpr size_t WrapWidth = 80;
 
 // A text document rewritten as a menu of info lines closed by ".", for ParseGopherCode.
@@ -27,3 +29,5 @@ TElementList GopherTextRows(std::shared_ptr<const std::string> text);
 TElementList GopherTextRows(std::string_view text);
 TElementList SpartanTextRows(std::shared_ptr<const std::string> answer);
 TElementList SpartanTextRows(std::string_view answer);
+
+}  // namespace tolvane::model

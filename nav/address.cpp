@@ -3,6 +3,8 @@
 #include "nav/text_helpers.h"
 #include "nav/uri.h"
 
+namespace tolvane::nav {
+
 namespace {
 
 TAddressTarget Target(TNavigationKind kind, TURI uri) {
@@ -24,3 +26,5 @@ TAddressTarget ResolveAddress(std::string_view address) {
   withSlashes.append(address);
   return Target(TNavigationKind::Gopher, ParseURI(withSlashes, "gopher", kGopherDefaultPort, true));
 }
+
+}  // namespace tolvane::nav

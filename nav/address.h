@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvane::nav {
+
 enum class TNavigationKind { Gopher, Spartan, Refused };
 
 struct TAddressTarget {
@@ -25,3 +27,5 @@ inline constexpr std::string_view kRefusedMessage =
 // are refused; anything else without a known scheme is read as a Gopher address. Throws
 // TConvertError for port digits beyond 64 bits.
 TAddressTarget ResolveAddress(std::string_view address);
+
+}  // namespace tolvane::nav

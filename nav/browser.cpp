@@ -12,6 +12,8 @@
 #include "nav/text_helpers.h"
 #include "nav/web_link.h"
 
+namespace tolvane::nav {
+
 namespace {
 
 // Rounded up to the unit shown.
@@ -41,7 +43,7 @@ void TBrowser::FormShow() {
   FCurrentSelector.clear();
   FCurrentPort = 0;
   FHistory.clear();
-  GotoGopherURL(etMenu, settings_.HomeHost, kGopherDefaultPort, "", false);
+  GotoGopherURL(model::etMenu, settings_.HomeHost, kGopherDefaultPort, "", false);
 }
 
 bool TBrowser::Go(std::string_view address, bool addHistory) {
@@ -49,7 +51,7 @@ bool TBrowser::Go(std::string_view address, bool addHistory) {
   TAddressTarget target = ResolveAddress(address);
   switch (target.Kind) {
     case TNavigationKind::Gopher:
-      GotoGopherURL(etMenu, std::move(target.Host), target.Port, std::move(target.Selector),
+      GotoGopherURL(model::etMenu, std::move(target.Host), target.Port, std::move(target.Selector),
                     addHistory);
       return true;
     case TNavigationKind::Spartan:
@@ -88,10 +90,10 @@ void TBrowser::SavePage() {
 void TBrowser::FollowRow(int64_t row) {
   if (requesting_) return;
   if (row < 0 || static_cast<uint64_t>(row) >= FElements.size()) return;
-  const TElement element = FElements[static_cast<size_t>(row)];
-  switch (RowKind(element.ElementType).Follow) {
-    case TFollow::ShowPage:
-    case TFollow::Download: {
+  const model::TElement element = FElements[static_cast<size_t>(row)];
+  switch (model::RowKind(element.ElementType).Follow) {
+    case model::TFollow::ShowPage:
+    case model::TFollow::Download: {
       // Copies: the rows the fields point into are replaced by the navigation.
       std::optional<TGopherTarget> target = GopherRowTarget(element, FCurrentHost, FCurrentPort);
       if (!target) return;
@@ -99,11 +101,11 @@ void TBrowser::FollowRow(int64_t row) {
                     std::move(target->Selector), true);
       return;
     }
-    case TFollow::WebLink:
+    case model::TFollow::WebLink:
       if (element.Fields.size() < 2) return;
       if (auto address = WebLinkAddress(element.Fields[1])) window_.OpenURL(*address);
       return;
-    case TFollow::Nothing:
+    case model::TFollow::Nothing:
       return;
   }
 }
@@ -124,14 +126,15 @@ void TBrowser::GoBack() {
 
 // Navigation: fetch, put the answer to use, show where we are.
 
-void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
+void TBrowser::GotoGopherURL(model::TElementType kind, std::string host, int32_t port,
                              std::string selector, bool addHistory) {
   if (requesting_) return;
-  switch (RowKind(kind).Follow) {
-    case TFollow::ShowPage: {
-      const bool menu = kind == etMenu;
-      std::optional<TPage> page = OpenPage(
-          host, port, selector, menu ? TPageKind::GopherMenu : TPageKind::GopherText, addHistory);
+  switch (model::RowKind(kind).Follow) {
+    case model::TFollow::ShowPage: {
+      const bool menu = kind == model::etMenu;
+      std::optional<model::TPage> page =
+          OpenPage(host, port, selector,
+                   menu ? model::TPageKind::GopherMenu : model::TPageKind::GopherText, addHistory);
       if (!page) return;
       // A menu records where it is before its rows are shown, a text page after them. A text
       // page leaves the source of the last menu: that is what Save page writes.
@@ -144,9 +147,9 @@ void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
       FCurrentType = kind;
       break;
     }
-    case TFollow::Download: {
+    case model::TFollow::Download: {
       // Downloads never touch the history, whatever the caller asked.
-      std::unique_ptr<TSpoolFile> stream = RetrieveBinary(host, port, selector);
+      std::unique_ptr<model::TSpoolFile> stream = RetrieveBinary(host, port, selector);
       if (!stream) return;
       SetLocation(std::move(host), port, std::move(selector));
       FCurrentType = kind;
@@ -155,8 +158,8 @@ void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
       if (path) stream->SaveToFile(*path);
       break;
     }
-    case TFollow::WebLink:
-    case TFollow::Nothing:
+    case model::TFollow::WebLink:
+    case model::TFollow::Nothing:
       return;
   }
   ShowLocation("gopher", kGopherDefaultPort);
@@ -165,7 +168,8 @@ void TBrowser::GotoGopherURL(TElementType kind, std::string host, int32_t port,
 void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory) {
   if (requesting_) return;
   const std::string request = host + " " + path + " 0";
-  std::optional<TPage> page = OpenPage(host, port, request, TPageKind::Spartan, addHistory);
+  std::optional<model::TPage> page =
+      OpenPage(host, port, request, model::TPageKind::Spartan, addHistory);
   if (!page) return;
   FPageSource = std::move(page->Source);
   ShowRows(std::move(page->Rows));
@@ -173,11 +177,12 @@ void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, 
   ShowLocation("spartan", kSpartanDefaultPort);
 }
 
-std::optional<TPage> TBrowser::OpenPage(const std::string& host, int32_t port,
-                                        std::string_view request, TPageKind kind, bool addHistory) {
+std::optional<model::TPage> TBrowser::OpenPage(const std::string& host, int32_t port,
+                                               std::string_view request, model::TPageKind kind,
+                                               bool addHistory) {
   // Pushed first, so that the entry holds the page on show while the new one is fetched.
   if (addHistory) AddHistory();
-  std::optional<TPage> page = RetrievePage(host, port, request, kind);
+  std::optional<model::TPage> page = RetrievePage(host, port, request, kind);
   if (!page && addHistory) RemoveHistory();
   return page;
 }
@@ -198,7 +203,7 @@ void TBrowser::ShowLocation(std::string_view protocol, int32_t defaultPort) {
   window_.SetStatusText(std::string(kStatusLoaded));
 }
 
-void TBrowser::ShowRows(TElementList&& rows) {
+void TBrowser::ShowRows(model::TElementList&& rows) {
   FElements = std::move(rows);
   RefreshPage();
 }
@@ -224,8 +229,9 @@ void TBrowser::RemoveHistory() {
 
 // The request step: one exchange, with the user told about its failure.
 
-TFetchResult TBrowser::RunRequest(const std::string& host, int32_t port, std::string_view request,
-                                  std::string& answer, const TAnswerUse& use) {
+net::TFetchResult TBrowser::RunRequest(const std::string& host, int32_t port,
+                                       std::string_view request, std::string& answer,
+                                       const net::TAnswerUse& use) {
   struct TRequesting {
     bool& Flag;
     explicit TRequesting(bool& flag) : Flag(flag) { Flag = true; }
@@ -234,18 +240,19 @@ TFetchResult TBrowser::RunRequest(const std::string& host, int32_t port, std::st
   return requests_.RunRequest(host, port, request, answer, use);
 }
 
-std::optional<TPage> TBrowser::RetrievePage(const std::string& host, int32_t port,
-                                            std::string_view request, TPageKind kind) {
+std::optional<model::TPage> TBrowser::RetrievePage(const std::string& host, int32_t port,
+                                                   std::string_view request,
+                                                   model::TPageKind kind) {
   std::string answer;
-  std::optional<TPage> page;
+  std::optional<model::TPage> page;
   std::optional<std::string> tooLarge;
-  const uint64_t budget = settings_.PageBudget ? settings_.PageBudget : DefaultPageBudget();
-  TAnswerUse use;
+  const uint64_t budget = settings_.PageBudget ? settings_.PageBudget : model::DefaultPageBudget();
+  net::TAnswerUse use;
   use.Then = [&](std::string& bytes) {
     if (bytes.empty()) return;
     try {
-      page = BuildPage(kind, std::move(bytes), budget);
-    } catch (const TPageTooLarge& error) {
+      page = model::BuildPage(kind, std::move(bytes), budget);
+    } catch (const model::TPageTooLarge& error) {
       tooLarge = TooLargeMessage(host, port, error.Cost, error.Budget);
     } catch (const std::exception&) {
       // Memory ran out, or the page outgrew what rows can address: either way it is too large.
@@ -253,7 +260,7 @@ std::optional<TPage> TBrowser::RetrievePage(const std::string& host, int32_t por
       tooLarge = TooLargeMessage(host, port);
     }
   };
-  TFetchResult result = RunRequest(host, port, request, answer, use);
+  net::TFetchResult result = RunRequest(host, port, request, answer, use);
   if (!result.Ok()) {
     ReportFailure(result);
     return std::nullopt;
@@ -265,26 +272,26 @@ std::optional<TPage> TBrowser::RetrievePage(const std::string& host, int32_t por
   return page;
 }
 
-std::unique_ptr<TSpoolFile> TBrowser::RetrieveBinary(const std::string& host, int32_t port,
-                                                     std::string_view request) {
-  std::unique_ptr<TSpoolFile> file;
+std::unique_ptr<model::TSpoolFile> TBrowser::RetrieveBinary(const std::string& host, int32_t port,
+                                                            std::string_view request) {
+  std::unique_ptr<model::TSpoolFile> file;
   try {
-    file = std::make_unique<TSpoolFile>();
-  } catch (const TFileError& error) {
-    ReportFailure({TFetchStatus::Failed, error.what()});
+    file = std::make_unique<model::TSpoolFile>();
+  } catch (const model::TFileError& error) {
+    ReportFailure({net::TFetchStatus::Failed, error.what()});
     return nullptr;
   }
   std::string answer;  // stays empty: the bytes go to the file
-  TAnswerUse use;
+  net::TAnswerUse use;
   use.Spool = [spool = file.get()](std::string_view chunk) { spool->Write(chunk); };
-  TFetchResult result = RunRequest(host, port, request, answer, use);
+  net::TFetchResult result = RunRequest(host, port, request, answer, use);
   if (result.Ok()) return file;
   ReportFailure(result);
   return nullptr;
 }
 
-void TBrowser::ReportFailure(const TFetchResult& result) {
-  if (result.Status == TFetchStatus::Cancelled) {
+void TBrowser::ReportFailure(const net::TFetchResult& result) {
+  if (result.Status == net::TFetchStatus::Cancelled) {
     // The user stopped it; there is nothing to explain.
     window_.SetStatusText(std::string(kStatusStopped));
     return;
@@ -292,3 +299,5 @@ void TBrowser::ReportFailure(const TFetchResult& result) {
   window_.SetStatusText(std::string(kStatusFailed));
   window_.MessageDlg(std::string(kFailedCaption), std::string(kFailedPrefix) + result.Message);
 }
+
+}  // namespace tolvane::nav

@@ -18,6 +18,8 @@
 #include "nav/request_seam.h"
 #include "nav/window_seam.h"
 
+namespace tolvane::nav {
+
 struct TBrowserSettings {
   std::string HomeHost;      // loaded at start-up and by Home, port 70
   std::string BookmarkHost;  // the Go menu's bookmark
@@ -43,13 +45,13 @@ class TBrowser {
 
   // Page state, for the window to draw from.
   const std::vector<THistory>& History() const { return FHistory; }
-  const TElementList& Elements() const { return FElements; }
-  const TPageSource& PageSource() const { return FPageSource; }
+  const model::TElementList& Elements() const { return FElements; }
+  const model::TPageSource& PageSource() const { return FPageSource; }
   const std::string& CurrentProtocol() const { return FCurrentProtocol; }
   const std::string& CurrentHost() const { return FCurrentHost; }
   int32_t CurrentPort() const { return FCurrentPort; }
   const std::string& CurrentSelector() const { return FCurrentSelector; }
-  TElementType CurrentType() const { return FCurrentType; }
+  model::TElementType CurrentType() const { return FCurrentType; }
   const TBrowserSettings& Settings() const { return settings_; }
   // True while a request runs. The window keeps handling events meanwhile (it waits in a local
   // event loop); navigation asked for in that time is ignored, so one navigation always ends
@@ -75,7 +77,7 @@ class TBrowser {
 
   // Navigation.
   bool Go(std::string_view address, bool addHistory);
-  void GotoGopherURL(TElementType kind, std::string host, int32_t port, std::string selector,
+  void GotoGopherURL(model::TElementType kind, std::string host, int32_t port, std::string selector,
                      bool addHistory);
   void GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory);
 
@@ -84,25 +86,26 @@ class TBrowser {
   void RemoveHistory();
 
   // The bytes go to a temporary file as they arrive.
-  std::unique_ptr<TSpoolFile> RetrieveBinary(const std::string& host, int32_t port,
-                                             std::string_view request);
+  std::unique_ptr<model::TSpoolFile> RetrieveBinary(const std::string& host, int32_t port,
+                                                    std::string_view request);
   // One request, with the page built from the answer where the request ran (off the window's
   // thread); nothing after a failure (reported here) or an empty answer.
-  std::optional<TPage> RetrievePage(const std::string& host, int32_t port, std::string_view request,
-                                    TPageKind kind);
+  std::optional<model::TPage> RetrievePage(const std::string& host, int32_t port,
+                                           std::string_view request, model::TPageKind kind);
 
   void RefreshPage();
   // Swaps in rows built elsewhere and refreshes.
-  void ShowRows(TElementList&& rows);
+  void ShowRows(model::TElementList&& rows);
   void ShowLocation(std::string_view protocol, int32_t defaultPort);
   void SetLocation(std::string host, int32_t port, std::string selector);
   // The opening of a page's navigation: the history entry pushed when asked, the page fetched
   // and built, and the entry taken back when that failed.
-  std::optional<TPage> OpenPage(const std::string& host, int32_t port, std::string_view request,
-                                TPageKind kind, bool addHistory);
-  void ReportFailure(const TFetchResult& result);
-  TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer, const TAnswerUse& use = {});
+  std::optional<model::TPage> OpenPage(const std::string& host, int32_t port,
+                                       std::string_view request, model::TPageKind kind,
+                                       bool addHistory);
+  void ReportFailure(const net::TFetchResult& result);
+  net::TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
+                               std::string& answer, const net::TAnswerUse& use = {});
 
   TWindowSeam& window_;
   TRequestSeam& requests_;
@@ -110,11 +113,13 @@ class TBrowser {
   bool requesting_ = false;
 
   std::vector<THistory> FHistory;
-  TElementList FElements;
-  TPageSource FPageSource;
+  model::TElementList FElements;
+  model::TPageSource FPageSource;
   std::string FCurrentProtocol;
   std::string FCurrentHost;
   int32_t FCurrentPort = 0;
   std::string FCurrentSelector;
-  TElementType FCurrentType = etText;
+  model::TElementType FCurrentType = model::etText;
 };
+
+}  // namespace tolvane::nav

@@ -4,6 +4,8 @@
 
 #include "nav/text_helpers.h"
 
+namespace tolvane::nav {
+
 namespace {
 
 // Longer names are refused by the file systems in common use.
@@ -94,3 +96,5 @@ std::string SafeDownloadName(std::string_view selector) {
   }
   return safe;
 }
+
+}  // namespace tolvane::nav

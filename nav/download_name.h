@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvane::nav {
+
 // Control characters (C0, DEL, C1) and the marks and separators that reorder text or break a
 // line: shown or saved as they are, they would hide or disguise what a text really says.
 bool IsHiddenCharacter(char32_t c);
@@ -13,3 +15,5 @@ bool IsHiddenCharacter(char32_t c);
 // control byte and hidden character replaced by "_", a name of dots only emptied, and cut to
 // 255 bytes without splitting a character. Invalid UTF-8 is kept as it is.
 std::string SafeDownloadName(std::string_view selector);
+
+}  // namespace tolvane::nav

@@ -6,12 +6,16 @@
 
 #include "model/elements.h"
 
+namespace tolvane::nav {
+
 struct THistory {
   std::string Host;
   int32_t Port = 0;
   std::string Selector;  // a Gopher selector, or a Spartan path
   int64_t ScrollPosition = 0;
-  TElementType ElementType = etText;  // the kind of the last Gopher fetch
+  model::TElementType ElementType = model::etText;  // the kind of the last Gopher fetch
   // "spartan" sends Back through Spartan navigation; anything else goes through Gopher.
   std::string Protocol;
 };
+
+}  // namespace tolvane::nav

@@ -8,19 +8,24 @@
 
 #include "net/transport.h"
 
+namespace tolvane::nav {
+
 class TRequestSeam {
  public:
   virtual ~TRequestSeam() = default;
 
   // Runs one request to its end, spooling or then building as `use` says. A stopped request
   // returns Cancelled.
-  virtual TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                                  std::string& answer, const TAnswerUse& use = {}) = 0;
+  virtual net::TFetchResult RunRequest(const std::string& host, int32_t port,
+                                       std::string_view request, std::string& answer,
+                                       const net::TAnswerUse& use = {}) = 0;
 };
 
 // Blocks the caller until the request ends.
 class TDirectRequests : public TRequestSeam {
  public:
-  TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer, const TAnswerUse& use = {}) override;
+  net::TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
+                               std::string& answer, const net::TAnswerUse& use = {}) override;
 };
+
+}  // namespace tolvane::nav

@@ -5,9 +5,11 @@
 #include "nav/text_helpers.h"
 #include "nav/web_link.h"
 
-std::optional<TGopherTarget> GopherRowTarget(const TElement& row, std::string_view currentHost,
-                                             int32_t currentPort) {
-  if (!FollowsGopherItem(row.ElementType) || row.Fields.size() < 2) return std::nullopt;
+namespace tolvane::nav {
+
+std::optional<TGopherTarget> GopherRowTarget(const model::TElement& row,
+                                             std::string_view currentHost, int32_t currentPort) {
+  if (!model::FollowsGopherItem(row.ElementType) || row.Fields.size() < 2) return std::nullopt;
   TGopherTarget target;
   target.Selector = std::string(row.Fields[1]);
   // An empty host field is used as it is.
@@ -26,9 +28,9 @@ std::string GopherAddress(const TGopherTarget& target) {
   return address + target.Selector;
 }
 
-std::optional<TRowTarget> RowTarget(const TElement& row, std::string_view currentHost,
+std::optional<TRowTarget> RowTarget(const model::TElement& row, std::string_view currentHost,
                                     int32_t currentPort) {
-  if (RowKind(row.ElementType).Follow == TFollow::WebLink) {
+  if (model::RowKind(row.ElementType).Follow == model::TFollow::WebLink) {
     if (row.Fields.size() < 2) return std::nullopt;
     std::optional<std::string> web = WebLinkAddress(row.Fields[1]);
     if (!web) return std::nullopt;
@@ -36,5 +38,7 @@ std::optional<TRowTarget> RowTarget(const TElement& row, std::string_view curren
   }
   std::optional<TGopherTarget> gopher = GopherRowTarget(row, currentHost, currentPort);
   if (!gopher) return std::nullopt;
-  return TRowTarget{GopherAddress(*gopher), RowKind(row.ElementType).Word};
+  return TRowTarget{GopherAddress(*gopher), model::RowKind(row.ElementType).Word};
 }
+
+}  // namespace tolvane::nav

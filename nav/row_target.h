@@ -9,6 +9,8 @@
 
 #include "model/elements.h"
 
+namespace tolvane::nav {
+
 // A Gopher item a row leads to, with its host and port filled in from the current location.
 struct TGopherTarget {
   std::string Host;
@@ -18,8 +20,8 @@ struct TGopherTarget {
 
 // The Gopher item that a text, menu, binary or image row leads to; nothing for any other row or
 // for one with fewer than two fields.
-std::optional<TGopherTarget> GopherRowTarget(const TElement& row, std::string_view currentHost,
-                                             int32_t currentPort);
+std::optional<TGopherTarget> GopherRowTarget(const model::TElement& row,
+                                             std::string_view currentHost, int32_t currentPort);
 
 // The address of a Gopher item as navigation writes it into the address field.
 std::string GopherAddress(const TGopherTarget& target);
@@ -32,5 +34,7 @@ struct TRowTarget {
 };
 
 // Where following `row` leads; nothing when following it does nothing.
-std::optional<TRowTarget> RowTarget(const TElement& row, std::string_view currentHost,
+std::optional<TRowTarget> RowTarget(const model::TElement& row, std::string_view currentHost,
                                     int32_t currentPort);
+
+}  // namespace tolvane::nav

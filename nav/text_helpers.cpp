@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace tolvane::nav {
+
 namespace {
 
 int DigitValue(char c) {
@@ -90,3 +92,5 @@ bool AnsiStartsText(std::string_view prefix, std::string_view text) {
     if (LowerAscii(prefix[i]) != LowerAscii(text[i])) return false;
   return true;
 }
+
+}  // namespace tolvane::nav

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvane::nav {
+
 // The integer that `text` spells, or `fallback`. Leading spaces and TABs and one sign are
 // allowed; "$", "0x" or "x" start hexadecimal, "&" octal, "%" binary digits. Anything else
 // (trailing blanks included), no digits at all, or a value outside 32 bits gives `fallback`.
@@ -20,3 +22,5 @@ std::string_view ExtractFileName(std::string_view path);
 
 // Whether `text` begins with `prefix`, ASCII letters compared without regard to case.
 bool AnsiStartsText(std::string_view prefix, std::string_view text);
+
+}  // namespace tolvane::nav

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace tolvane::nav {
+
 namespace {
 
 int HexValue(char c) {
@@ -126,3 +128,5 @@ TURI ParseURI(std::string_view text, std::string_view defaultProtocol, uint16_t 
   uri.Host = std::string(authority);
   return uri;
 }
+
+}  // namespace tolvane::nav

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvane::nav {
+
 // A number that cannot be converted; what() is the text shown to the user.
 class TConvertError : public std::runtime_error {
  public:
@@ -33,3 +35,5 @@ TURI ParseURI(std::string_view text, std::string_view defaultProtocol, uint16_t 
 // "%" and the two characters after it become one byte; a character that is no hex digit,
 // or missing at the end of the part, counts 0.
 std::string PercentDecode(std::string_view part);
+
+}  // namespace tolvane::nav

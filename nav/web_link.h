@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace tolvane::nav {
+
 // The selector with every "URL:" removed, when that begins with "http://" or "https://" (in any
 // case) and names something after it; otherwise nothing.
 std::optional<std::string> WebLinkAddress(std::string_view selector);
+
+}  // namespace tolvane::nav

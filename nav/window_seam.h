@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace tolvane::nav {
+
 class TWindowSeam {
  public:
   virtual ~TWindowSeam() = default;
@@ -36,3 +38,5 @@ class TWindowSeam {
   // Hands an address to the system's web browser; whether it opened is not reported.
   virtual void OpenURL(const std::string& address) = 0;
 };
+
+}  // namespace tolvane::nav

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+namespace tolvane::net {
+
 namespace {
 
 using TClock = std::chrono::steady_clock;
@@ -254,3 +256,5 @@ std::ptrdiff_t TInetSocket::Read(char* buffer, size_t size) {
     }
   }
 }
+
+}  // namespace tolvane::net

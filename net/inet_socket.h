@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvane::net {
+
 // An error of the connection, with the message the user reads. The message may hold any byte
 // of the host text, NUL included, so read it with Message() rather than what().
 class TSocketError : public std::runtime_error {
@@ -88,3 +90,5 @@ class TInetSocket {
   uint16_t port_ = 0;
   TSocketOptions options_;
 };
+
+}  // namespace tolvane::net

@@ -7,6 +7,8 @@
 #include "model/huge_pages.h"
 #include "net/inet_socket.h"
 
+namespace tolvane::net {
+
 namespace {
 
 // Every read of a call goes through this one buffer.
@@ -23,12 +25,13 @@ void MakeRoom(std::string& answer, size_t count, int64_t allowed) {
   // Address space only: the system backs a page when a byte first lands on it, so the answer
   // never moves again and is never copied, and memory grows with the bytes received.
   try {
-    ReserveLarge(answer, most);
+    model::ReserveLarge(answer, most);
     return;
   } catch (const std::bad_alloc&) {
     // No address space for it all (a limit, or strict overcommit): grow in steps instead.
   }
-  ReserveLarge(answer, std::max(answer.size() + count, std::min(answer.capacity() * 8, most)));
+  model::ReserveLarge(answer,
+                      std::max(answer.size() + count, std::min(answer.capacity() * 8, most)));
 }
 
 }  // namespace
@@ -82,3 +85,5 @@ TFetchResult Fetch(const std::string& host, int32_t port, std::string_view reque
   }
   return result;
 }
+
+}  // namespace tolvane::net

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace tolvane::net {
+
 struct TRequestOptions {
   // Set from another thread to stop the request promptly (name resolution, connect, reads).
   const std::atomic<bool>* Cancel = nullptr;
@@ -49,3 +51,5 @@ struct TFetchResult {
 // quietly, as a close does. On failure or cancel `answer` keeps what had arrived.
 TFetchResult Fetch(const std::string& host, int32_t port, std::string_view request,
                    std::string& answer, const TRequestOptions& options = {});
+
+}  // namespace tolvane::net

@@ -6,6 +6,8 @@
 #include "nav/uri.h"
 #include "tools/probe_output.h"
 
+using namespace tolvane::nav;
+
 int ProbeGo(const std::string& address) {
   TAddressTarget target;
   try {

@@ -14,6 +14,9 @@
 #include "tools/probe_nav.h"
 #include "tools/probe_output.h"
 
+using namespace tolvane::model;
+using namespace tolvane::net;
+
 namespace {
 
 std::string ReadStdin() {

@@ -15,6 +15,8 @@
 #include "ui/row_scroll_bar.h"
 #include "ui/row_text.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 constexpr int kIconLeft = 15;

@@ -25,7 +25,8 @@ class TContentView : public QWidget {
   Q_OBJECT
 
  public:
-  TContentView(const TElementList& rows, TRowScrollBar& bar, QWidget* parent = nullptr);
+  TContentView(const tolvane::model::TElementList& rows, TRowScrollBar& bar,
+               QWidget* parent = nullptr);
 
   // The row under a point `y` pixels below the view's top edge (maybe outside the rows).
   int64_t RowAt(int64_t y) const;
@@ -34,7 +35,7 @@ class TContentView : public QWidget {
   void pbContentsMouseMove(int64_t y);
   void pbContentsMouseWheel(int wheelDelta);
 
-  const TElementList& Rows() const { return rows_; }
+  const tolvane::model::TElementList& Rows() const { return rows_; }
   // Counts the pages shown, so that an old page's rows can be told from the new page's.
   uint64_t Page() const { return page_; }
   // The keyboard's row, marked while the view has the focus.
@@ -72,11 +73,11 @@ class TContentView : public QWidget {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void PaintRow(QPainter& painter, int64_t index, const TElement& row, int y);
+  void PaintRow(QPainter& painter, int64_t index, const tolvane::model::TElement& row, int y);
   void PaintFocusMark(QPainter& painter);
   void SettleCurrentRow();
 
-  const TElementList& rows_;
+  const tolvane::model::TElementList& rows_;
   TRowScrollBar& bar_;
   TRowIcons icons_;
   // Wheel movement not yet worth a whole step of 120, from devices that report finer steps.

@@ -8,6 +8,8 @@
 #include "ui/content_view.h"
 #include "ui/row_text.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 // Enough of a row for a name; the rest of a long line is not worth hearing.

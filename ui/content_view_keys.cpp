@@ -11,6 +11,8 @@
 #include "ui/row_look.h"
 #include "ui/row_scroll_bar.h"
 
+using namespace tolvane::model;
+
 void TContentView::SetCurrentRow(int64_t row) {
   SettleCurrentRow();
   const auto count = static_cast<int64_t>(rows_.size());

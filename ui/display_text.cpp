@@ -5,6 +5,8 @@
 
 #include "nav/download_name.h"
 
+using namespace tolvane::nav;
+
 namespace {
 
 constexpr char16_t kStandIn = 0xFFFD;

@@ -3,6 +3,8 @@
 #include "ui/content_view.h"
 #include "ui/row_scroll_bar.h"
 
+using namespace tolvane::model;
+
 TMainPanel::TMainPanel(const TElementList& rows, QWidget* parent)
     : QFrame(parent),
       rows_(rows),

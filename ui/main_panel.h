@@ -15,7 +15,7 @@ class TMainPanel : public QFrame {
  public:
   static constexpr int kScrollBarWidth = 16;
 
-  TMainPanel(const TElementList& rows, QWidget* parent = nullptr);
+  TMainPanel(const tolvane::model::TElementList& rows, QWidget* parent = nullptr);
 
   TContentView& Contents() { return *contents_; }
   TRowScrollBar& ScrollBar() { return *scroll_; }
@@ -30,7 +30,7 @@ class TMainPanel : public QFrame {
   void sbScrollChange();
   void PlaceChildren();
 
-  const TElementList& rows_;
+  const tolvane::model::TElementList& rows_;
   TRowScrollBar* scroll_;
   TContentView* contents_;
 };

@@ -24,6 +24,8 @@
 #include "ui/row_scroll_bar.h"
 #include "ui/toolbar.h"
 
+using namespace tolvane::nav;
+
 namespace {
 
 constexpr int kSideBarWidth = 3;

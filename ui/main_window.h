@@ -20,9 +20,11 @@ class TToolbar;
 inline constexpr char kApplicationTitle[] = "Tolvane";
 
 // The browser's settings as compiled in.
-TBrowserSettings CompiledBrowserSettings();
+tolvane::nav::TBrowserSettings CompiledBrowserSettings();
 
-class TMain : public QMainWindow, public TWindowSeam, public TRequestSeam {
+class TMain : public QMainWindow,
+              public tolvane::nav::TWindowSeam,
+              public tolvane::nav::TRequestSeam {
   Q_OBJECT
 
  public:
@@ -31,10 +33,10 @@ class TMain : public QMainWindow, public TWindowSeam, public TRequestSeam {
   static constexpr int kClientHeight = 478;
 
   // The About window, its child, hands `homepageUrl` to OpenURL.
-  explicit TMain(TBrowserSettings settings = CompiledBrowserSettings(), QWidget* parent = nullptr,
-                 std::string homepageUrl = CompiledHomepageUrl());
+  explicit TMain(tolvane::nav::TBrowserSettings settings = CompiledBrowserSettings(),
+                 QWidget* parent = nullptr, std::string homepageUrl = CompiledHomepageUrl());
 
-  TBrowser& Browser() { return browser_; }
+  tolvane::nav::TBrowser& Browser() { return browser_; }
   // Runs the requests off the window's thread; its limits may be changed.
   TRequestRunner& RequestRunner() { return *requests_; }
   TFindBar& FindBar() { return *findBar_; }
@@ -55,8 +57,9 @@ class TMain : public QMainWindow, public TWindowSeam, public TRequestSeam {
   void OpenURL(const std::string& address) override;
 
   // The request seam: on a worker thread, while the window keeps painting and offers Stop.
-  TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer, const TAnswerUse& use) override;
+  tolvane::net::TFetchResult RunRequest(const std::string& host, int32_t port,
+                                        std::string_view request, std::string& answer,
+                                        const tolvane::net::TAnswerUse& use) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -86,7 +89,7 @@ class TMain : public QMainWindow, public TWindowSeam, public TRequestSeam {
   void Run(Command command);
   void ShowEscapedError(std::string_view message);
 
-  TBrowser browser_;
+  tolvane::nav::TBrowser browser_;
   TToolbar* plToolbar_ = nullptr;
   TMainPanel* plMain_ = nullptr;
   QStatusBar* sbMain_ = nullptr;

@@ -16,6 +16,9 @@
 #include "ui/row_text.h"
 #include "ui/toolbar.h"
 
+using namespace tolvane::model;
+using namespace tolvane::nav;
+
 void TMain::CreateShortcuts() {
   auto keys = [this](QWidget* owner, std::initializer_list<QKeySequence> sequences, auto command) {
     for (const QKeySequence& sequence : sequences) {

@@ -20,6 +20,9 @@
 
 #include <QStatusBar>
 
+using namespace tolvane::model;
+using namespace tolvane::net;
+
 namespace {
 
 // The path as the system will be given it. A NUL would end it early, and a character that the

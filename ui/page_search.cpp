@@ -5,6 +5,8 @@
 
 #include "ui/row_text.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 // However narrow its characters, no row draws more than this many (row_text.h); a pure ASCII row

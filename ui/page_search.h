@@ -23,7 +23,7 @@ struct TFindMatch {
 class TPageSearch {
  public:
   // `rows` must live unchanged while the search is used; an empty `needle` finds nothing.
-  TPageSearch(const TElementList& rows, const QString& needle, int64_t fromRow);
+  TPageSearch(const tolvane::model::TElementList& rows, const QString& needle, int64_t fromRow);
 
   // Looks through at most `rowBudget` more rows; true once every row has been looked at.
   bool Step(int64_t rowBudget);
@@ -40,7 +40,7 @@ class TPageSearch {
   void MatchAscii(std::string_view text, int64_t row, std::vector<TFindMatch>& out) const;
   void MatchUnicode(std::string_view text, int64_t row, std::vector<TFindMatch>& out) const;
 
-  const TElementList& rows_;
+  const tolvane::model::TElementList& rows_;
   QString needle_;
   // The needle in lower case when it is plain ASCII; then ASCII rows are matched byte by byte.
   std::string asciiNeedle_;

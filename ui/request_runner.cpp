@@ -10,6 +10,8 @@
 
 #include "ui/request_progress.h"
 
+using namespace tolvane::net;
+
 namespace {
 
 constexpr std::chrono::milliseconds kUpdateInterval{250};

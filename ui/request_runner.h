@@ -21,9 +21,9 @@ class QWidget;
 class TRequestProgress;
 
 struct TRequestLimits {
-  std::chrono::milliseconds ConnectTimeout = TRequestOptions().ConnectTimeout;
-  std::chrono::milliseconds ReadTimeout = TRequestOptions().ReadTimeout;
-  int64_t MaxBytes = TRequestOptions().MaxBytes;
+  std::chrono::milliseconds ConnectTimeout = tolvane::net::TRequestOptions().ConnectTimeout;
+  std::chrono::milliseconds ReadTimeout = tolvane::net::TRequestOptions().ReadTimeout;
+  int64_t MaxBytes = tolvane::net::TRequestOptions().MaxBytes;
 };
 
 class TRequestRunner : public QObject {
@@ -41,8 +41,8 @@ class TRequestRunner : public QObject {
 
   // Runs one request to its end on the worker, with what `use` asks done there too (a download
   // spooled, a page built); Cancelled when it was stopped.
-  TFetchResult Run(const std::string& host, int32_t port, std::string_view request,
-                   std::string& answer, const TAnswerUse& use = {});
+  tolvane::net::TFetchResult Run(const std::string& host, int32_t port, std::string_view request,
+                                 std::string& answer, const tolvane::net::TAnswerUse& use = {});
 
   bool Busy() const { return busy_; }
   // Ends the running request soon; nothing when none runs.
@@ -53,8 +53,9 @@ class TRequestRunner : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  TFetchResult RunOnWorker(const std::string& host, int32_t port, std::string_view request,
-                           std::string& answer, const TAnswerUse& use);
+  tolvane::net::TFetchResult RunOnWorker(const std::string& host, int32_t port,
+                                         std::string_view request, std::string& answer,
+                                         const tolvane::net::TAnswerUse& use);
   bool InWindow(QObject* object) const;
   void ShowProgress();
   void UpdateProgress();

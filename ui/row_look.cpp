@@ -4,6 +4,8 @@
 
 #include "model/row_kinds.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 constexpr QRgb kDarkGrey = 0x444444;

@@ -12,8 +12,8 @@ struct TRowLook {
   bool Underline = false;
 };
 
-TRowLook RowLook(TElementType type);
+TRowLook RowLook(tolvane::model::TElementType type);
 
 // Whether the pointer over a row of this kind shows the pointing hand: over the rows whose click
 // fetches a Gopher item.
-bool ShowsHand(TElementType type);
+bool ShowsHand(tolvane::model::TElementType type);

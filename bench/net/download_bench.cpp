@@ -20,6 +20,9 @@
 #include "model/spool_file.h"
 #include "net/transport.h"
 
+using namespace tolvane::model;
+using namespace tolvane::net;
+
 namespace {
 
 // Sends `bytes` bytes to one connection after its request line, then closes.

@@ -28,6 +28,8 @@
 
 #include "net/transport.h"
 
+using namespace tolvane::net;
+
 extern char** environ;
 
 namespace {

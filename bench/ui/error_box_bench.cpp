@@ -14,6 +14,8 @@
 #include "tests/ui/ui_harness.h"
 #include "ui/content_view.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 constexpr int kRounds = 5;

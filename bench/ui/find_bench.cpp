@@ -10,6 +10,8 @@
 #include "model/gopher_menu.h"
 #include "ui/page_search.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 // The rows look like those of the parsing benchmark; the last one holds "Zanzibar".

@@ -11,6 +11,8 @@
 #include "ui/content_view.h"
 #include "ui/row_scroll_bar.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 std::string Repeat(const std::string& unit, size_t bytes) {

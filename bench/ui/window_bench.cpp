@@ -28,6 +28,8 @@
 #include "ui/content_view.h"
 #include "ui/row_scroll_bar.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 std::string BigMenu(int lines) {

@@ -6,6 +6,8 @@
 
 #include "rows_matcher.h"
 
+using namespace tolvane::model;
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;

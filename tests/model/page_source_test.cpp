@@ -15,6 +15,8 @@
 #include "model/file_write.h"
 #include "model/memory_stream.h"
 
+using namespace tolvane::model;
+
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 

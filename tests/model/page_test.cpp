@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace tolvane::model;
+
 // The budget is checked against PageCost before building, so the cost must never fall short of
 // what the rows and the page source's index then take.
 TEST(BuildPage, CostBoundsWhatBuildingTakesAndTheBudgetRefusesBeforeBuilding) {

@@ -1,5 +1,7 @@
 #include "rows_matcher.h"
 
+using namespace tolvane::model;
+
 std::vector<std::string> DescribeRows(const TElementList& rows) {
   std::vector<std::string> out;
   for (size_t i = 0; i < rows.size(); ++i) {

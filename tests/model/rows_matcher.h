@@ -7,4 +7,4 @@
 #include "model/elements.h"
 
 // Each row as "KIND@TOP:TEXT" followed by "|FIELD" for every field; KIND is the number.
-std::vector<std::string> DescribeRows(const TElementList& rows);
+std::vector<std::string> DescribeRows(const tolvane::model::TElementList& rows);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+using namespace tolvane::model;
+
 using ::testing::ElementsAreArray;
 
 TEST(SplitLines, LfEndsLinesAndCrIsDroppedAnywhere) {

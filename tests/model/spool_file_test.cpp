@@ -14,6 +14,8 @@
 
 #include "model/file_write.h"
 
+using namespace tolvane::model;
+
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;

@@ -6,6 +6,8 @@
 #include "model/gopher_menu.h"
 #include "rows_matcher.h"
 
+using namespace tolvane::model;
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 

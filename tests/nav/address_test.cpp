@@ -10,6 +10,10 @@
 #include "nav/browser.h"
 #include "nav/uri.h"
 
+using namespace tolvane::model;
+using namespace tolvane::net;
+using namespace tolvane::nav;
+
 namespace {
 
 struct TAddressCase {

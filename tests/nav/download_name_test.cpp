@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace tolvane::nav;
+
 namespace {
 
 using namespace std::string_literals;

@@ -11,15 +11,15 @@
 
 #include "nav/request_seam.h"
 
-class TFakeTransport : public TRequestSeam {
+class TFakeTransport : public tolvane::nav::TRequestSeam {
  public:
   struct TRequest {
     std::string Host;
     int32_t Port;
     std::string Request;
   };
-  using TScript = std::function<TFetchResult(const std::string& host, int32_t port,
-                                             std::string_view request, std::string& answer)>;
+  using TScript = std::function<tolvane::net::TFetchResult(
+      const std::string& host, int32_t port, std::string_view request, std::string& answer)>;
 
   std::vector<TRequest> Requests;
   // Set to answer requests without a network.
@@ -28,11 +28,12 @@ class TFakeTransport : public TRequestSeam {
   // how a test serves the fixed ports 70 and 300 from loopback servers on ephemeral ports.
   std::map<int32_t, uint16_t> PortMap;
 
-  TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer, const TAnswerUse& use) override {
+  tolvane::net::TFetchResult RunRequest(const std::string& host, int32_t port,
+                                        std::string_view request, std::string& answer,
+                                        const tolvane::net::TAnswerUse& use) override {
     Requests.push_back({host, port, std::string(request)});
     if (Script) {
-      TFetchResult result = Script(host, port, request, answer);
+      tolvane::net::TFetchResult result = Script(host, port, request, answer);
       // A scripted answer arrives in one chunk.
       if (use.Spool && !answer.empty()) {
         use.Spool(answer);
@@ -42,7 +43,7 @@ class TFakeTransport : public TRequestSeam {
       return result;
     }
     auto mapped = PortMap.find(port);
-    return TDirectRequests().RunRequest(host, mapped == PortMap.end() ? port : mapped->second,
-                                        request, answer, use);
+    return tolvane::nav::TDirectRequests().RunRequest(
+        host, mapped == PortMap.end() ? port : mapped->second, request, answer, use);
   }
 };

@@ -10,7 +10,7 @@
 
 #include "nav/window_seam.h"
 
-class TFakeWindow : public TWindowSeam {
+class TFakeWindow : public tolvane::nav::TWindowSeam {
  public:
   struct TDialog {
     std::string Caption;

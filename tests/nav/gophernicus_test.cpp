@@ -13,6 +13,9 @@
 #include "nav/browser.h"
 #include "tests/support/gophernicus_server.h"
 
+using namespace tolvane::model;
+using namespace tolvane::nav;
+
 namespace {
 
 std::string Binary() {

@@ -9,6 +9,9 @@
 #include "nav/browser.h"
 #include "site.h"
 
+using namespace tolvane::model;
+using namespace tolvane::nav;
+
 namespace {
 
 const std::string kLocal = TSite::Host();

@@ -16,6 +16,10 @@
 #include "nav/browser.h"
 #include "site.h"
 
+using namespace tolvane::model;
+using namespace tolvane::net;
+using namespace tolvane::nav;
+
 namespace {
 
 using TDialog = TFakeWindow::TDialog;

@@ -11,6 +11,10 @@
 #include "model/gopher_menu.h"
 #include "nav/browser.h"
 
+using namespace tolvane::model;
+using namespace tolvane::net;
+using namespace tolvane::nav;
+
 namespace {
 
 struct TTargetCase {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace tolvane::nav;
+
 namespace {
 
 struct TIntCase {

@@ -10,6 +10,10 @@
 #include "fake_window.h"
 #include "nav/browser.h"
 
+using namespace tolvane::model;
+using namespace tolvane::net;
+using namespace tolvane::nav;
+
 namespace {
 
 struct TLinkCase {

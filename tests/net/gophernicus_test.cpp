@@ -10,6 +10,9 @@
 #include "tests/net/test_bytes.h"
 #include "tests/support/gophernicus_server.h"
 
+using namespace tolvane::model;
+using namespace tolvane::net;
+
 namespace {
 
 const std::string kMenu =

@@ -8,6 +8,8 @@
 #include "tests/net/test_bytes.h"
 #include "tests/support/loopback_server.h"
 
+using namespace tolvane::net;
+
 namespace {
 
 using namespace std::string_literals;

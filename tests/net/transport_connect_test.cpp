@@ -12,6 +12,8 @@
 #include "net/transport.h"
 #include "tests/support/loopback_server.h"
 
+using namespace tolvane::net;
+
 namespace {
 
 using namespace std::string_literals;

@@ -14,6 +14,8 @@
 #include "tests/support/loopback_server.h"
 #include "tests/support/stalled_listener.h"
 
+using namespace tolvane::net;
+
 namespace {
 
 using namespace std::chrono_literals;

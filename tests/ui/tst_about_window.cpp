@@ -15,6 +15,8 @@
 #include "tolvane_settings.h"
 #include "ui/about_window.h"
 
+using namespace tolvane::nav;
+
 namespace {
 
 const QString kDescription =

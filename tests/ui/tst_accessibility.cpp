@@ -18,6 +18,8 @@
 #include "ui/main_panel.h"
 #include "ui/row_scroll_bar.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 const std::string kHost = TSite::Host();

@@ -16,6 +16,8 @@
 #include "ui/resources.h"
 #include "ui/row_scroll_bar.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 const std::string kHost = TSite::Host();

@@ -10,6 +10,8 @@
 #include "ui/content_view.h"
 #include "ui/row_scroll_bar.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 constexpr int kWidth = 929;

@@ -11,6 +11,8 @@
 #include "tests/ui/ui_harness.h"
 #include "ui/content_view.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 const std::string kHost = TSite::Host();

@@ -12,6 +12,8 @@
 #include "ui/address_edit.h"
 #include "ui/content_view.h"
 
+using namespace tolvane::nav;
+
 namespace {
 
 constexpr qsizetype kMax = TAddressEdit::kMaxAddressLength;

@@ -14,6 +14,8 @@
 #include "ui/main_panel.h"
 #include "ui/row_scroll_bar.h"
 
+using namespace tolvane::nav;
+
 namespace {
 
 const std::string kHomeMenu = MenuLine('i', {"Welcome home", "", "error.host", "1"}) +

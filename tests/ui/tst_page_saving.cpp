@@ -13,6 +13,8 @@
 #include "tests/ui/ui_harness.h"
 #include "ui/content_view.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 const std::string kHost = TSite::Host();

@@ -7,6 +7,8 @@
 #include "model/text_page.h"
 #include "ui/page_search.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 // Plain rows, one per line.

@@ -11,6 +11,8 @@
 #include "ui/find_bar.h"
 #include "ui/row_scroll_bar.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 constexpr int kTextLeft = 50;

@@ -16,6 +16,9 @@
 #include "ui/request_progress.h"
 #include "ui/request_runner.h"
 
+using namespace tolvane::model;
+using namespace tolvane::nav;
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "tests/ui/ui_harness.h"
 #include "ui/content_view.h"
 
+using namespace tolvane::model;
+
 namespace {
 
 const std::string kLong(500, 'x');

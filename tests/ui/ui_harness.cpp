@@ -18,6 +18,9 @@
 #include "ui/request_runner.h"
 #include "ui/row_scroll_bar.h"
 
+using namespace tolvane::net;
+using namespace tolvane::nav;
+
 TFetchResult TTestMain::RunRequest(const std::string& host, int32_t port, std::string_view request,
                                    std::string& answer, const TAnswerUse& use) {
   Requests.push_back(

@@ -49,8 +49,9 @@ class TTestMain : public TMain {
  public:
   using TMain::TMain;
 
-  TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                          std::string& answer, const TAnswerUse& use) override;
+  tolvane::net::TFetchResult RunRequest(const std::string& host, int32_t port,
+                                        std::string_view request, std::string& answer,
+                                        const tolvane::net::TAnswerUse& use) override;
   // Recorded, then handed on as usual (a TUrlRecorder keeps it off the system's browser).
   void OpenURL(const std::string& address) override;
 
