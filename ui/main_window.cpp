@@ -114,8 +114,8 @@ void TMain::CreateMenu() {
 
   QMenu* file = mmMain->addMenu("File");
   file->menuAction()->setObjectName("MenuItem1");
-  item(file, "miSave", "Save page ...", [this] { browser_.SavePage(); });
-  item(file, "miQuit", "&Quit", [this] { close(); });
+  miSave_ = item(file, "miSave", "Save page ...", [this] { browser_.SavePage(); });
+  miQuit_ = item(file, "miQuit", "&Quit", [this] { close(); });
 
   QMenu* go = mmMain->addMenu("Go");
   go->menuAction()->setObjectName("MenuItem2");

@@ -11,6 +11,7 @@
 #include "nav/window_seam.h"
 #include "ui/about_window.h"
 
+class QAction;
 class QStatusBar;
 class TFindBar;
 class TMainPanel;
@@ -97,6 +98,9 @@ class TMain : public QMainWindow,
   QString saveFolder_;
   TFindBar* findBar_ = nullptr;
   TfrmAbout* frmAbout_ = nullptr;
+  // The menu items that shortcuts trigger.
+  QAction* miSave_ = nullptr;
+  QAction* miQuit_ = nullptr;
   bool started_ = false;
   // The start-up fetch runs once, on the first show.
   bool formShown_ = false;

@@ -28,11 +28,7 @@ void TMain::CreateShortcuts() {
       connect(shortcut, &QShortcut::activated, this, command);
     }
   };
-  auto trigger = [this](const char* item) {
-    return [this, item] {
-      if (auto* action = findChild<QAction*>(item)) action->trigger();
-    };
-  };
+  auto trigger = [](QAction* item) { return [item] { item->trigger(); }; };
 
   // Backspace reaches the window only when no text field takes it for itself.
   keys(this, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)},
@@ -44,8 +40,8 @@ void TMain::CreateShortcuts() {
        {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F6),
         QKeySequence(Qt::ALT | Qt::Key_D)},
        [this] { FocusAddress(); });
-  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_S)}, trigger("miSave"));
-  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, trigger("miQuit"));
+  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_S)}, trigger(miSave_));
+  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, trigger(miQuit_));
   keys(this, {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { findBar_->Open(); });
   // A text field with a selection copies that instead.
   keys(this, {QKeySequence(Qt::CTRL | Qt::Key_C)}, [this] { CopyRowText(); });
