@@ -1,15 +1,28 @@
 #include "ui/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <chrono>
 
+#include "model/file_write.h"
+#include "nav/row_target.h"
 #include "tolvane_settings.h"
 #include "ui/about_window.h"
 #include "ui/accessibility.h"
@@ -22,8 +35,11 @@
 #include "ui/request_runner.h"
 #include "ui/resources.h"
 #include "ui/row_scroll_bar.h"
+#include "ui/row_text.h"
 #include "ui/toolbar.h"
 
+using namespace tolvane::model;
+using namespace tolvane::net;
 using namespace tolvane::nav;
 
 namespace {
@@ -32,6 +48,22 @@ constexpr int kSideBarWidth = 3;
 constexpr int kStatusBarHeight = 18;
 constexpr std::chrono::milliseconds kStartUpFallback{1000};
 constexpr int kEscapedErrorChars = 400;
+
+// The path as the system will be given it. A NUL would end it early, and a character that the
+// file name encoding cannot carry would be written as another: either way a different file
+// than the one chosen, so such a path is refused and nothing is written.
+std::string WritablePath(const QString& path) {
+  const QByteArray encoded = QFile::encodeName(path);
+  const char* reason = nullptr;
+  if (path.contains(QChar(0)))
+    reason = kNulInName;
+  else if (QFile::decodeName(encoded) != path)
+    reason = "the file system cannot store this name as it is";
+  if (!reason) return encoded.toStdString();
+  QString shown = path;
+  shown.replace(QChar(0), QChar(0xFFFD));
+  throw TFileError("Unable to create file \"" + shown.toUtf8().toStdString() + "\": " + reason);
+}
 
 }  // namespace
 
@@ -215,4 +247,157 @@ void TMain::ShowEscapedError(std::string_view message) {
   QMessageBox box(QMessageBox::Critical, kApplicationTitle,
                   DisplayText(message, kEscapedErrorChars), QMessageBox::Ok, this);
   box.exec();
+}
+
+// The window seam: what the browser sees of the main window.
+
+std::string TMain::AddressText() const {
+  return plToolbar_->Address().text().toUtf8().toStdString();
+}
+
+void TMain::ShowAddress(const std::string& address) {
+  TAddressEdit& field = plToolbar_->Address();
+  field.setText(QString::fromUtf8(address));
+  field.setFocus();
+  field.setCursorPosition(static_cast<int>(field.text().size()));
+}
+
+void TMain::SetStatusText(const std::string& text) {
+  sbMain_->showMessage(DisplayText(text));
+}
+
+void TMain::MessageDlg(const std::string& caption, const std::string& message) {
+  // A message may name a host or a selector of megabytes; laid out whole, it froze the window.
+  QMessageBox box(QMessageBox::Critical, DisplayText(caption), DisplayText(message),
+                  QMessageBox::Ok, this);
+  box.exec();
+}
+
+std::optional<std::string> TMain::AskFileToWrite(const std::string& suggestedName) {
+  // The folder is set apart from the name: given as one path, a name that is also a folder's
+  // ("..", or "Documents" in the home folder) would open the dialog in that folder.
+  QFileDialog dlgSave(this);
+  dlgSave.setObjectName("dlgSave");
+  dlgSave.setAcceptMode(QFileDialog::AcceptSave);
+  dlgSave.setFileMode(QFileDialog::AnyFile);
+  dlgSave.setDirectory(SaveFolder());
+  if (!suggestedName.empty()) dlgSave.selectFile(QString::fromUtf8(suggestedName));
+  if (dlgSave.exec() != QDialog::Accepted) return std::nullopt;
+  const QString path = dlgSave.selectedFiles().value(0);
+  if (path.isEmpty()) return std::nullopt;
+  std::string written = WritablePath(path);
+  const QString folder = QFileInfo(path).absolutePath();
+  if (QFileInfo(folder).isDir()) saveFolder_ = folder;
+  return written;
+}
+
+QString TMain::SaveFolder() const {
+  if (!saveFolder_.isEmpty()) return saveFolder_;
+  const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  return !downloads.isEmpty() && QFileInfo(downloads).isDir() ? downloads : QDir::homePath();
+}
+
+int64_t TMain::ScrollPosition() const {
+  return plMain_->ScrollBar().Position();
+}
+
+void TMain::SetScrollPosition(int64_t position) {
+  plMain_->ScrollBar().SetPosition(position);
+}
+
+void TMain::SetScrollMax(int64_t max) {
+  plMain_->ScrollBar().SetMax(max);
+}
+
+void TMain::FitView() {
+  plMain_->plMainResize();
+}
+
+void TMain::RepaintView() {
+  // Only the page refresh repaints at once, so this is where a new page is shown.
+  plMain_->Contents().PageRefreshed();
+  plMain_->Contents().repaint();
+}
+
+void TMain::OpenURL(const std::string& address) {
+  const QUrl url(QString::fromUtf8(address));
+  // Without a scheme there is nothing to hand over.
+  if (url.isValid() && !url.scheme().isEmpty()) QDesktopServices::openUrl(url);
+}
+
+TFetchResult TMain::RunRequest(const std::string& host, int32_t port, std::string_view request,
+                               std::string& answer, const TAnswerUse& use) {
+  return requests_->Run(host, port, request, answer, use);
+}
+
+// The main window's keyboard shortcuts, and the commands that only the keyboard reaches: copying
+// the current row and its address. Each shortcut acts as its button or menu item does; while a
+// request runs the request runner lets none of them through but Esc, which stops the request.
+void TMain::CreateShortcuts() {
+  auto keys = [this](QWidget* owner, std::initializer_list<QKeySequence> sequences, auto command) {
+    for (const QKeySequence& sequence : sequences) {
+      // Window-wide, but only while the owner is visible.
+      auto* shortcut = new QShortcut(sequence, owner);
+      shortcut->setContext(Qt::WindowShortcut);
+      connect(shortcut, &QShortcut::activated, this, command);
+    }
+  };
+  auto trigger = [](QAction* item) { return [item] { item->trigger(); }; };
+
+  // Backspace reaches the window only when no text field takes it for itself.
+  keys(this, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)},
+       [this] { plToolbar_->ClickBack(); });
+  keys(this, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)},
+       [this] { plToolbar_->ClickReload(); });
+  keys(this, {QKeySequence(Qt::ALT | Qt::Key_Home)}, [this] { plToolbar_->ClickHome(); });
+  keys(this,
+       {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F6),
+        QKeySequence(Qt::ALT | Qt::Key_D)},
+       [this] { FocusAddress(); });
+  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_S)}, trigger(miSave_));
+  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, trigger(miQuit_));
+  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { findBar_->Open(); });
+  // A text field with a selection copies that instead.
+  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_C)}, [this] { CopyRowText(); });
+  keys(this, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, [this] { CopyRowTarget(); });
+
+  keys(findBar_, {QKeySequence(Qt::Key_Escape)}, [this] { findBar_->Close(); });
+  keys(findBar_, {QKeySequence(Qt::Key_F3)}, [this] { findBar_->FindNext(); });
+  keys(findBar_, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { findBar_->FindPrevious(); });
+}
+
+void TMain::FocusAddress() {
+  TAddressEdit& field = plToolbar_->Address();
+  field.setFocus(Qt::ShortcutFocusReason);
+  field.selectAll();
+}
+
+void TMain::CopyRowText() {
+  const TContentView& view = plMain_->Contents();
+  const int64_t row = view.CurrentRow();
+  if (row < 0 || row >= static_cast<int64_t>(view.Rows().size())) return;
+  const std::string_view text = DrawableText(view.Rows()[static_cast<size_t>(row)].Text);
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TMain::CopyRowTarget() {
+  const TContentView& view = plMain_->Contents();
+  const int64_t row = view.CurrentRow();
+  if (row < 0 || row >= static_cast<int64_t>(view.Rows().size())) return;
+  const std::optional<TRowTarget> target = RowTarget(
+      view.Rows()[static_cast<size_t>(row)], browser_.CurrentHost(), browser_.CurrentPort());
+  if (target) QGuiApplication::clipboard()->setText(QString::fromStdString(target->Address));
+}
+
+QString TMain::RowTip(int64_t row) const {
+  const TElementList& rows = browser_.Elements();
+  if (row < 0 || row >= static_cast<int64_t>(rows.size())) return {};
+  const std::optional<TRowTarget> target =
+      RowTarget(rows[static_cast<size_t>(row)], browser_.CurrentHost(), browser_.CurrentPort());
+  if (!target) return {};
+  QString tip = DisplayText(target->Address);
+  if (!target->Kind.empty())
+    tip += " (" + QString::fromLatin1(target->Kind.data(), target->Kind.size()) + ")";
+  return tip;
 }
