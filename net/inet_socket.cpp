@@ -173,6 +173,10 @@ void TInetSocket::ThrowIfCancelled() const {
   }
 }
 
+void TInetSocket::NoteFailure(int error) {
+  if (failure_ == 0 && error != EPIPE) failure_ = error;
+}
+
 void TInetSocket::Connect(uint32_t address, std::chrono::steady_clock::time_point deadline) {
   const std::string failed = "Connect to " + Peer() + " failed.";
   // Non-blocking throughout, so that every wait can watch the cancel flag and its deadline.
@@ -207,8 +211,9 @@ void TInetSocket::Connect(uint32_t address, std::chrono::steady_clock::time_poin
       socklen_t length = sizeof error;
       if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) throw TSocketError(failed);
       // A peer that accepts and resets at once has been connected to: a blocking connect
-      // would have succeeded, and the reads that follow end the exchange quietly.
+      // would have succeeded. Reading the error cleared it, so it is noted for the reads.
       if (error != 0 && error != ECONNRESET && error != EPIPE) throw TSocketError(failed);
+      if (error != 0) NoteFailure(error);
       return;
     }
   }
@@ -234,25 +239,32 @@ void TInetSocket::Write(std::string_view bytes) {
       poll(&wait, 1, SliceUntil(deadline));
       continue;
     }
+    if (count < 0) NoteFailure(errno);
     return;
   }
 }
 
-std::ptrdiff_t TInetSocket::Read(char* buffer, size_t size) {
+std::ptrdiff_t TInetSocket::Read(char* buffer, size_t size, TClock::time_point until) {
   ThrowIfCancelled();
-  auto deadline = DeadlineAfter(options_.ReadTimeout);
+  auto deadline = std::min(DeadlineAfter(options_.ReadTimeout), until);
   for (;;) {
     ssize_t count = recv(fd_, buffer, size, MSG_DONTWAIT);
     if (count >= 0) return count;
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      NoteFailure(errno);
+      return -1;
+    }
     for (;;) {
       ThrowIfCancelled();
       if (Expired(deadline)) throw TSocketError("Read from " + Peer() + " timed out.");
       pollfd wait{fd_, POLLIN, 0};
       int ready = poll(&wait, 1, SliceUntil(deadline));
       if (ready > 0) break;
-      if (ready < 0 && errno != EINTR) return -1;
+      if (ready < 0 && errno != EINTR) {
+        NoteFailure(errno);
+        return -1;
+      }
     }
   }
 }

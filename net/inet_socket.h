@@ -73,8 +73,15 @@ class TInetSocket {
 
   // Waits for bytes and returns how many arrived (1 to size), 0 once the peer has closed, or a
   // negative number on a receive error. Throws TRequestCancelled, or TSocketError
-  // "Read from HOST:PORT timed out." after ReadTimeout of silence.
-  std::ptrdiff_t Read(char* buffer, size_t size);
+  // "Read from HOST:PORT timed out." after ReadTimeout of silence or, when none came, at `until`.
+  std::ptrdiff_t Read(
+      char* buffer, size_t size,
+      std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
+
+  // The system's error that broke the connection (ECONNRESET, say), wherever it showed: at the
+  // connect, a write or a read; 0 while none has. A broken pipe is not counted: it comes only
+  // after the peer's own close, or after an error already counted.
+  int Failure() const { return failure_; }
 
   uint16_t Port() const { return port_; }
   // "HOST:PORT" as messages name the connection.
@@ -84,8 +91,10 @@ class TInetSocket {
   // Name resolution and connect share one deadline.
   void Connect(uint32_t address, std::chrono::steady_clock::time_point deadline);
   void ThrowIfCancelled() const;
+  void NoteFailure(int error);
 
   int fd_ = -1;
+  int failure_ = 0;
   std::string host_;
   uint16_t port_ = 0;
   TSocketOptions options_;

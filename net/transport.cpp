@@ -1,8 +1,10 @@
 #include "net/transport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "model/huge_pages.h"
 #include "net/inet_socket.h"
@@ -34,6 +36,52 @@ void MakeRoom(std::string& answer, size_t count, int64_t allowed) {
                       std::max(answer.size() + count, std::min(answer.capacity() * 8, most)));
 }
 
+// The low-speed limit, counted in windows of LowSpeedTime one after the other from the first read.
+class TLowSpeedLimit {
+ public:
+  using TClock = std::chrono::steady_clock;
+
+  explicit TLowSpeedLimit(const TRequestOptions& options)
+      : bytes_(options.LowSpeedBytes),
+        time_(options.LowSpeedTime),
+        on_(options.LowSpeedBytes > 0 && options.LowSpeedTime.count() > 0),
+        end_(on_ ? TClock::now() + time_ : TClock::time_point::max()) {}
+
+  // When the next read must have brought something: the end of the window while it still lacks
+  // bytes, else the end of the next one.
+  TClock::time_point Deadline() const {
+    if (!on_) return TClock::time_point::max();
+    return received_ < bytes_ ? end_ : end_ + time_;
+  }
+
+  // Counts what a read brought, for the window it was read in; false when a window before it
+  // ended with too few bytes.
+  bool Count(int64_t count) {
+    if (!on_) return true;
+    const TClock::time_point now = TClock::now();
+    while (now >= end_) {
+      if (received_ < bytes_) return false;
+      received_ = 0;
+      end_ += time_;
+    }
+    received_ += count;
+    return true;
+  }
+
+ private:
+  const int64_t bytes_;
+  const std::chrono::milliseconds time_;
+  const bool on_;
+  TClock::time_point end_;
+  int64_t received_ = 0;
+};
+
+// Why an answer was cut, in the words of the read limit's message.
+std::string CutMessage(const TInetSocket& socket) {
+  return "Read from " + socket.Peer() +
+         " failed: " + std::system_category().message(socket.Failure()) + ".";
+}
+
 }  // namespace
 
 TFetchResult Fetch(const std::string& host, int32_t port, std::string_view request,
@@ -53,10 +101,13 @@ TFetchResult Fetch(const std::string& host, int32_t port, std::string_view reque
 
     auto buffer = std::make_unique<char[]>(kReceiveBufferSize);
     int64_t total = 0;
+    TLowSpeedLimit lowSpeed(options);
+    const std::string tooSlow = "Read from " + socket.Peer() + " timed out.";
     for (;;) {
-      std::ptrdiff_t count = socket.Read(buffer.get(), kReceiveBufferSize);
-      // A close and a receive error alike end the answer.
+      std::ptrdiff_t count = socket.Read(buffer.get(), kReceiveBufferSize, lowSpeed.Deadline());
+      // A close and a receive error alike end the answer; the error is told below.
       if (count < 1) break;
+      if (!lowSpeed.Count(count)) throw TSocketError(tooSlow);
       if (options.Spool) {
         options.Spool(std::string_view(buffer.get(), static_cast<size_t>(count)));
         total += count;
@@ -71,6 +122,10 @@ TFetchResult Fetch(const std::string& host, int32_t port, std::string_view reque
       answer.append(buffer.get(), static_cast<size_t>(count));
       total += count;
       if (options.Progress) options.Progress(total);
+    }
+    if (socket.Failure() != 0) {
+      result.Cut = true;
+      result.Message = CutMessage(socket);
     }
   } catch (const TRequestCancelled& stopped) {
     result.Status = TFetchStatus::Cancelled;

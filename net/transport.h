@@ -20,6 +20,11 @@ struct TRequestOptions {
   std::chrono::milliseconds ConnectTimeout{20000};
   // Longest silence between two chunks of the answer.
   std::chrono::milliseconds ReadTimeout{60000};
+  // The low-speed limit: fewer than LowSpeedBytes in any LowSpeedTime, counted in windows from
+  // the first read, ends the request as an expired read limit does, so that a trickle that
+  // never stays silent for long still ends. Zero or less: none.
+  int64_t LowSpeedBytes = 64;
+  std::chrono::milliseconds LowSpeedTime{60000};
   // The byte count is 32-bit; a longer answer fails instead of overflowing it.
   int64_t MaxBytes = std::numeric_limits<int32_t>::max();
   // When set, takes each chunk as it arrives instead of the answer, with no size limit: a
@@ -41,14 +46,23 @@ enum class TFetchStatus { Ok, Failed, Cancelled };
 struct TFetchResult {
   TFetchStatus Status = TFetchStatus::Ok;
   // For Failed: the error's message as the user reads it after "Failed to get data: ",
-  // e.g. "Connect to host:70 failed.".
+  // e.g. "Connect to host:70 failed.". For a cut answer: why it was cut, in the same words.
   std::string Message;
+  // Ok, but the connection broke (a reset, a receive error) instead of closing: the answer
+  // holds only what arrived before, and the caller decides what that is worth.
+  bool Cut = false;
   bool Ok() const { return Status == TFetchStatus::Ok; }
 };
 
-// Connects to host and the low 16 bits of port (IPv4), sends `request` and CR LF, and appends
-// everything the server sends until it closes to `answer`. A receive error ends the answer
-// quietly, as a close does. On failure or cancel `answer` keeps what had arrived.
+// The port a connection to `port` reaches: its low 16 bits.
+constexpr uint16_t ConnectionPort(int32_t port) {
+  return static_cast<uint16_t>(port);
+}
+
+// Connects to host and ConnectionPort(port) (IPv4), sends `request` and CR LF, and appends
+// everything the server sends until it closes to `answer`. A receive error ends the answer as a
+// close does, but the result says it was Cut. On failure or cancel `answer` keeps what had
+// arrived.
 TFetchResult Fetch(const std::string& host, int32_t port, std::string_view request,
                    std::string& answer, const TRequestOptions& options = {});
 

@@ -110,6 +110,8 @@ TFetchResult TRequestRunner::RunOnWorker(const std::string& host, int32_t port,
   options.ConnectTimeout = limits_.ConnectTimeout;
   options.ReadTimeout = limits_.ReadTimeout;
   options.MaxBytes = limits_.MaxBytes;
+  options.LowSpeedBytes = limits_.LowSpeedBytes;
+  options.LowSpeedTime = limits_.LowSpeedTime;
   options.Spool = use.Spool;
 
   TFetchResult result;

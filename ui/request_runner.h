@@ -24,6 +24,8 @@ struct TRequestLimits {
   std::chrono::milliseconds ConnectTimeout = tolvane::net::TRequestOptions().ConnectTimeout;
   std::chrono::milliseconds ReadTimeout = tolvane::net::TRequestOptions().ReadTimeout;
   int64_t MaxBytes = tolvane::net::TRequestOptions().MaxBytes;
+  int64_t LowSpeedBytes = tolvane::net::TRequestOptions().LowSpeedBytes;
+  std::chrono::milliseconds LowSpeedTime = tolvane::net::TRequestOptions().LowSpeedTime;
 };
 
 class TRequestRunner : public QObject {

@@ -203,12 +203,15 @@ TEST(InetSocketWrite, WritingToAResetConnectionRaisesNoSignal) {
   EXPECT_LE(socket.Read(buffer, sizeof buffer), 0);
 }
 
-TEST(InetSocketWrite, FetchFromAServerThatResetsAtOnceEndsQuietly) {
+// Once taken as an empty answer like any other; now it says the connection was cut, whether the
+// reset shows at the connect, the write or the read.
+TEST(InetSocketWrite, FetchFromAServerThatResetsAtOnceEndsCut) {
   TLoopbackServer server(TReply::Reset().Immediately());
   for (int i = 0; i < 20; ++i) {
     std::string answer;
     TFetchResult result = Fetch("127.0.0.1", server.Port(), "/", answer);
     EXPECT_EQ(result.Status, TFetchStatus::Ok) << result.Message;
+    EXPECT_TRUE(result.Cut);
     EXPECT_EQ(answer, "");
   }
 }

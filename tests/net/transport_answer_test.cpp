@@ -119,30 +119,56 @@ TEST(TransportRequest, GoesOnTheWireWithCrLfAndNothingElse) {
   }
 }
 
-TEST(TransportQuietEnd, CloseOrResetEndsTheAnswerWithoutFailure) {
-  const std::vector<std::pair<const char*, TReply>> cases = {
-      {"close without a byte", TReply::Close()},
-      {"reset without a byte", TReply::Reset()},
-      {"reset after part", TReply::Reset("1Part\t/part\t127.0.0.1\t70\r\n")},
-      {"reset after a buffer and a half", TReply::Reset(RandomBytes(98304))},
-      {"reset before the request was read", TReply::Reset().Immediately()},
+// Once every reset passed for a whole answer; now a reset marks the answer cut, with its reason.
+TEST(TransportEnd, CloseEndsTheAnswerWholeAndAResetMarksItCut) {
+  struct TCase {
+    const char* Name;
+    TReply Reply;
+    bool Cut;
   };
-  for (const auto& [name, reply] : cases) {
-    SCOPED_TRACE(name);
-    TLoopbackServer server(reply);
+  const std::vector<TCase> cases = {
+      {"close without a byte", TReply::Close(), false},
+      {"close after the answer", TReply::Answer("1Whole\t/w\t127.0.0.1\t70\r\n.\r\n"), false},
+      {"reset without a byte", TReply::Reset(), true},
+      {"reset after part", TReply::Reset("1Part\t/part\t127.0.0.1\t70\r\n"), true},
+      {"reset after a buffer and a half", TReply::Reset(RandomBytes(98304)), true},
+      {"reset before the request was read", TReply::Reset().Immediately(), true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLoopbackServer server(c.Reply);
     std::string answer;
 
     TFetchResult result = Fetch("127.0.0.1", server.Port(), "/", answer);
 
+    // Still no failure: the caller decides what a cut answer is worth.
     EXPECT_EQ(result.Status, TFetchStatus::Ok) << result.Message;
-    EXPECT_EQ(result.Message, "");
+    EXPECT_EQ(result.Cut, c.Cut);
+    EXPECT_EQ(result.Message, c.Cut ? "Read from 127.0.0.1:" + std::to_string(server.Port()) +
+                                          " failed: Connection reset by peer."
+                                    : "");
     // A reset may overtake bytes still in flight; what arrived is the answer, in order.
-    ASSERT_LE(answer.size(), reply.Bytes.size());
-    EXPECT_TRUE(reply.Bytes.compare(0, answer.size(), answer) == 0);
-    if (reply.Bytes.size() <= 1024) {
-      EXPECT_EQ(answer, reply.Bytes);
+    ASSERT_LE(answer.size(), c.Reply.Bytes.size());
+    EXPECT_TRUE(c.Reply.Bytes.compare(0, answer.size(), answer) == 0);
+    if (c.Reply.Bytes.size() <= 1024) {
+      EXPECT_EQ(answer, c.Reply.Bytes);
     }
   }
+}
+
+TEST(TransportEnd, ACutDownloadKeepsWhatWasSpooledAndSaysItWasCut) {
+  const std::string bytes = RandomBytes(1000);
+  TLoopbackServer server(TReply::Reset(bytes));
+  std::string spooled, answer;
+  TRequestOptions options;
+  options.Spool = [&](std::string_view chunk) { spooled.append(chunk); };
+
+  TFetchResult result = Fetch("127.0.0.1", server.Port(), "/", answer, options);
+
+  EXPECT_TRUE(result.Ok());
+  EXPECT_TRUE(result.Cut);
+  EXPECT_TRUE(spooled == bytes);
+  EXPECT_EQ(answer, "");
 }
 
 TEST(TransportSite, HandlerServesEachSelector) {

@@ -158,6 +158,81 @@ TEST(TransportTimeLimit, ReadLimitBoundsEachSilenceNotTheWholeAnswer) {
   EXPECT_TRUE(answer == bytes);
 }
 
+// A trickle keeps every silence short, so only the low-speed limit can end it: the request ends
+// in the first window, long before the trickle would.
+TEST(TransportLowSpeed, ATrickleBelowTheLimitEndsAsAnExpiredReadLimit) {
+  struct TCase {
+    const char* Name;
+    bool Download;
+  };
+  // 500 bytes, one every 20 ms: ten seconds in all, about ten bytes in each 200 ms window.
+  const std::string bytes = RandomBytes(500);
+  for (const TCase& c : {TCase{"page", false}, TCase{"download", true}}) {
+    SCOPED_TRACE(c.Name);
+    TLoopbackServer server(TReply::Trickle(bytes, 1, 20ms));
+    TRequestOptions options;
+    options.ReadTimeout = kNever;
+    options.LowSpeedBytes = 64;
+    options.LowSpeedTime = 200ms;
+    std::string answer, spooled;
+    if (c.Download) options.Spool = [&](std::string_view chunk) { spooled.append(chunk); };
+
+    TFetchResult result = Fetch("127.0.0.1", server.Port(), "/", answer, options);
+
+    EXPECT_EQ(result.Status, TFetchStatus::Failed);
+    EXPECT_EQ(result.Message,
+              "Read from 127.0.0.1:" + std::to_string(server.Port()) + " timed out.");
+    const std::string& kept = c.Download ? spooled : answer;
+    EXPECT_LT(kept.size(), bytes.size());
+    EXPECT_TRUE(bytes.compare(0, kept.size(), kept) == 0);
+  }
+}
+
+// Without a read limit a silence lasts as long as the server holds it (here five seconds, then
+// an empty answer); the low-speed window ends it first.
+TEST(TransportLowSpeed, ASilenceEndsAtTheWindowWithoutAReadLimit) {
+  TLoopbackServer server(TReply::Silent(5s));
+  TRequestOptions options;
+  options.ReadTimeout = 0ms;
+  options.LowSpeedTime = 200ms;
+  std::string answer;
+
+  TFetchResult result = Fetch("127.0.0.1", server.Port() + 65536, "/", answer, options);
+
+  EXPECT_EQ(result.Status, TFetchStatus::Failed);
+  EXPECT_EQ(result.Message, "Read from 127.0.0.1:" + std::to_string(server.Port()) + " timed out.");
+}
+
+TEST(TransportLowSpeed, AnswersAboveTheLimitOrWithoutOneArriveWhole) {
+  struct TCase {
+    const char* Name;
+    TReply Reply;
+    int64_t Bytes;
+    std::chrono::milliseconds Time;
+  };
+  const std::string bytes = RandomBytes(8192);
+  const std::vector<TCase> cases = {
+      // About 25 KB/s against a limit of 64 bytes in 5 s.
+      {"a trickle far above the limit", TReply::Trickle(bytes, 256, 10ms), 64, 5000ms},
+      {"no byte count", TReply::Trickle(bytes.substr(0, 40), 1, 10ms), 0, 100ms},
+      {"no window", TReply::Trickle(bytes.substr(0, 40), 1, 10ms), 64, 0ms},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLoopbackServer server(c.Reply);
+    TRequestOptions options;
+    options.ReadTimeout = kNever;
+    options.LowSpeedBytes = c.Bytes;
+    options.LowSpeedTime = c.Time;
+    std::string answer;
+
+    TFetchResult result = Fetch("127.0.0.1", server.Port(), "/", answer, options);
+
+    EXPECT_EQ(result.Status, TFetchStatus::Ok) << result.Message;
+    EXPECT_TRUE(answer == c.Reply.Bytes);
+  }
+}
+
 TEST(TransportSizeLimit, AnswerLongerThanTheLimitFails) {
   struct TCase {
     size_t Size;

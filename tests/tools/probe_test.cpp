@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "tests/support/loopback_server.h"
+
 namespace {
 
 struct ProbeRun {
@@ -117,6 +119,18 @@ TEST(Probe, FetchFailureGivesTheDialogMessageAndExitOne) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "Failed to get data: Connect to 127.0.0.1:0 failed.\n");
+}
+
+// The transport now tells its callers that such an answer was cut; the probe still prints what
+// arrived, as for any answer.
+TEST(Probe, FetchPrintsWhatArrivedBeforeAResetAndExitsZero) {
+  const char bytes[] = "1Part\t/p\t127.0.0.1\t70\r\n\0\xff";
+  const std::string part(bytes, sizeof bytes - 1);
+  TLoopbackServer server(TReply::Reset(part));
+  ProbeRun run = Probe("fetch 127.0.0.1 " + std::to_string(server.Port()) + " /");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.out == part);
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(Probe, UnknownCallsAreRefused) {
