@@ -26,8 +26,8 @@ std::string Size(uint64_t bytes) {
 }  // namespace
 
 std::string TooLargeMessage(const std::string& host, int32_t port, uint64_t cost, uint64_t budget) {
-  std::string message = "The page from " + host + ":" +
-                        std::to_string(static_cast<uint16_t>(port)) + " is too large to show: ";
+  std::string message = "The page from " + host + ":" + std::to_string(net::ConnectionPort(port)) +
+                        " is too large to show: ";
   if (cost == 0) return message + "there is not enough memory to build it.";
   return message + "its rows would need " + Size(cost) + ", more than the " + Size(budget) +
          " a page may take.";
@@ -42,6 +42,7 @@ void TBrowser::FormShow() {
   FCurrentHost.clear();
   FCurrentSelector.clear();
   FCurrentPort = 0;
+  located_ = false;
   FHistory.clear();
   GotoGopherURL(model::etMenu, settings_.HomeHost, kGopherDefaultPort, "", false);
 }
@@ -129,12 +130,13 @@ void TBrowser::GoBack() {
 void TBrowser::GotoGopherURL(model::TElementType kind, std::string host, int32_t port,
                              std::string selector, bool addHistory) {
   if (requesting_) return;
+  std::string status(kStatusLoaded);
   switch (model::RowKind(kind).Follow) {
     case model::TFollow::ShowPage: {
       const bool menu = kind == model::etMenu;
-      std::optional<model::TPage> page =
-          OpenPage(host, port, selector,
-                   menu ? model::TPageKind::GopherMenu : model::TPageKind::GopherText, addHistory);
+      std::optional<model::TPage> page = OpenPage(
+          host, port, selector, menu ? model::TPageKind::GopherMenu : model::TPageKind::GopherText,
+          addHistory, status);
       if (!page) return;
       // A menu records where it is before its rows are shown, a text page after them. A text
       // page leaves the source of the last menu: that is what Save page writes.
@@ -162,45 +164,48 @@ void TBrowser::GotoGopherURL(model::TElementType kind, std::string host, int32_t
     case model::TFollow::Nothing:
       return;
   }
-  ShowLocation("gopher", kGopherDefaultPort);
+  ShowLocation("gopher", kGopherDefaultPort, status);
 }
 
 void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory) {
   if (requesting_) return;
   const std::string request = host + " " + path + " 0";
+  std::string status;
   std::optional<model::TPage> page =
-      OpenPage(host, port, request, model::TPageKind::Spartan, addHistory);
+      OpenPage(host, port, request, model::TPageKind::Spartan, addHistory, status);
   if (!page) return;
   FPageSource = std::move(page->Source);
   ShowRows(std::move(page->Rows));
   SetLocation(std::move(host), port, std::move(path));
-  ShowLocation("spartan", kSpartanDefaultPort);
+  ShowLocation("spartan", kSpartanDefaultPort, status);
 }
 
 std::optional<model::TPage> TBrowser::OpenPage(const std::string& host, int32_t port,
                                                std::string_view request, model::TPageKind kind,
-                                               bool addHistory) {
+                                               bool addHistory, std::string& status) {
   // Pushed first, so that the entry holds the page on show while the new one is fetched.
-  if (addHistory) AddHistory();
-  std::optional<model::TPage> page = RetrievePage(host, port, request, kind);
-  if (!page && addHistory) RemoveHistory();
+  const bool pushed = addHistory && AddHistory();
+  std::optional<model::TPage> page = RetrievePage(host, port, request, kind, status);
+  if (!page && pushed) RemoveHistory();
   return page;
 }
 
 void TBrowser::SetLocation(std::string host, int32_t port, std::string selector) {
   FCurrentHost = std::move(host);
-  FCurrentPort = port;
+  FCurrentPort = net::ConnectionPort(port);
   FCurrentSelector = std::move(selector);
+  located_ = true;
 }
 
-void TBrowser::ShowLocation(std::string_view protocol, int32_t defaultPort) {
+void TBrowser::ShowLocation(std::string_view protocol, int32_t defaultPort,
+                            std::string_view status) {
   FCurrentProtocol = std::string(protocol);
   // The selector is joined as it is: no "/" is added and no item type is put in front.
   std::string address = FCurrentProtocol + "://" + FCurrentHost;
   if (FCurrentPort != defaultPort) address.append(":").append(std::to_string(FCurrentPort));
   address += FCurrentSelector;
   window_.ShowAddress(address);
-  window_.SetStatusText(std::string(kStatusLoaded));
+  window_.SetStatusText(std::string(status));
 }
 
 void TBrowser::ShowRows(model::TElementList&& rows) {
@@ -218,9 +223,12 @@ void TBrowser::RefreshPage() {
 
 // The back history: one entry pushed before each remembered navigation, popped by Back.
 
-void TBrowser::AddHistory() {
+bool TBrowser::AddHistory() {
+  // Before the first load (or after a failed start-up) there is no page to go back to.
+  if (!located_) return false;
   FHistory.push_back({FCurrentHost, FCurrentPort, FCurrentSelector, window_.ScrollPosition(),
                       FCurrentType, FCurrentProtocol});
+  return true;
 }
 
 void TBrowser::RemoveHistory() {
@@ -241,8 +249,8 @@ net::TFetchResult TBrowser::RunRequest(const std::string& host, int32_t port,
 }
 
 std::optional<model::TPage> TBrowser::RetrievePage(const std::string& host, int32_t port,
-                                                   std::string_view request,
-                                                   model::TPageKind kind) {
+                                                   std::string_view request, model::TPageKind kind,
+                                                   std::string& status) {
   std::string answer;
   std::optional<model::TPage> page;
   std::optional<std::string> tooLarge;
@@ -268,6 +276,14 @@ std::optional<model::TPage> TBrowser::RetrievePage(const std::string& host, int3
   if (tooLarge) {
     window_.SetStatusText(std::string(kStatusFailed));
     window_.MessageDlg(std::string(kTooLargeCaption), *tooLarge);
+    return std::nullopt;
+  }
+  if (result.Cut) {
+    // What arrived is shown for what it is; with nothing, the cut is the failure.
+    if (!page) ReportFailure({net::TFetchStatus::Failed, result.Message});
+    status = std::string(kStatusIncomplete) + result.Message;
+  } else {
+    status = std::string(kStatusLoaded);
   }
   return page;
 }
@@ -285,6 +301,8 @@ std::unique_ptr<model::TSpoolFile> TBrowser::RetrieveBinary(const std::string& h
   net::TAnswerUse use;
   use.Spool = [spool = file.get()](std::string_view chunk) { spool->Write(chunk); };
   net::TFetchResult result = RunRequest(host, port, request, answer, use);
+  // A cut download is not the item: nothing of it is kept.
+  if (result.Ok() && result.Cut) result.Status = net::TFetchStatus::Failed;
   if (result.Ok()) return file;
   ReportFailure(result);
   return nullptr;

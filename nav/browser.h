@@ -30,6 +30,8 @@ struct TBrowserSettings {
 inline constexpr std::string_view kStatusLoaded = "Request loaded successfully.";
 inline constexpr std::string_view kStatusFailed = "Request failed!";
 inline constexpr std::string_view kStatusStopped = "Request stopped.";
+// Followed by why the answer was cut, e.g. "Read from host:70 failed: Connection reset by peer.".
+inline constexpr std::string_view kStatusIncomplete = "Page incomplete: ";
 inline constexpr std::string_view kFailedCaption = "Failed to get data";
 inline constexpr std::string_view kFailedPrefix = "Failed to get data: ";
 inline constexpr std::string_view kTooLargeCaption = "Page too large";
@@ -82,27 +84,33 @@ class TBrowser {
   void GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory);
 
  private:
-  void AddHistory();
+  // Pushes the location being left; false when there is none, as no page has been shown.
+  bool AddHistory();
   void RemoveHistory();
 
   // The bytes go to a temporary file as they arrive.
   std::unique_ptr<model::TSpoolFile> RetrieveBinary(const std::string& host, int32_t port,
                                                     std::string_view request);
   // One request, with the page built from the answer where the request ran (off the window's
-  // thread); nothing after a failure (reported here) or an empty answer.
+  // thread); nothing after a failure (reported here) or an empty answer. `status` gets what the
+  // status bar says once the page is shown: the success text, or that the answer was cut.
   std::optional<model::TPage> RetrievePage(const std::string& host, int32_t port,
-                                           std::string_view request, model::TPageKind kind);
+                                           std::string_view request, model::TPageKind kind,
+                                           std::string& status);
 
   void RefreshPage();
   // Swaps in rows built elsewhere and refreshes.
   void ShowRows(model::TElementList&& rows);
-  void ShowLocation(std::string_view protocol, int32_t defaultPort);
+  void ShowLocation(std::string_view protocol, int32_t defaultPort,
+                    std::string_view status = kStatusLoaded);
+  // Keeps the port as the connection used it, so that the address, Reload and Back name the
+  // place the page came from.
   void SetLocation(std::string host, int32_t port, std::string selector);
   // The opening of a page's navigation: the history entry pushed when asked, the page fetched
   // and built, and the entry taken back when that failed.
   std::optional<model::TPage> OpenPage(const std::string& host, int32_t port,
                                        std::string_view request, model::TPageKind kind,
-                                       bool addHistory);
+                                       bool addHistory, std::string& status);
   void ReportFailure(const net::TFetchResult& result);
   net::TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
                                std::string& answer, const net::TAnswerUse& use = {});
@@ -111,6 +119,8 @@ class TBrowser {
   TRequestSeam& requests_;
   TBrowserSettings settings_;
   bool requesting_ = false;
+  // Whether the location fields name a place that was loaded, since start-up.
+  bool located_ = false;
 
   std::vector<THistory> FHistory;
   model::TElementList FElements;

@@ -4,6 +4,7 @@
 #include "nav/address.h"
 #include "nav/text_helpers.h"
 #include "nav/web_link.h"
+#include "net/transport.h"
 
 namespace tolvane::nav {
 
@@ -22,9 +23,11 @@ std::optional<TGopherTarget> GopherRowTarget(const model::TElement& row,
 }
 
 std::string GopherAddress(const TGopherTarget& target) {
-  // The selector is joined as it is: no "/" is added and no item type is put in front.
+  // The selector is joined as it is: no "/" is added and no item type is put in front. The port
+  // is the one a click connects to, as the address field then shows it.
   std::string address = "gopher://" + target.Host;
-  if (target.Port != kGopherDefaultPort) address.append(":").append(std::to_string(target.Port));
+  const uint16_t port = net::ConnectionPort(target.Port);
+  if (port != kGopherDefaultPort) address.append(":").append(std::to_string(port));
   return address + target.Selector;
 }
 

@@ -149,7 +149,8 @@ TEST(Go, HandsEachAddressToItsNavigation) {
     EXPECT_EQ(browser.CurrentPort(), c.Port);
     EXPECT_EQ(Printable(browser.CurrentSelector()), Printable(c.Selector));
     EXPECT_TRUE(window.Dialogs.empty());
-    EXPECT_EQ(browser.History().size(), 1u);
+    // The window showed no page before: there is no place to go back to, so no entry.
+    EXPECT_TRUE(browser.History().empty());
   }
 }
 

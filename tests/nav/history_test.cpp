@@ -176,7 +176,10 @@ TEST(History, BackToADownloadThatCannotBeWrittenKeepsTheEntry) {
   EXPECT_EQ(walk.Window.Status, "Request loaded successfully.");  // from the click on Docs
 }
 
-TEST(History, BackAfterAFailedStartUpFailsOnTheEmptyLocation) {
+// Once the first navigation after a failed start-up recorded the empty location, and Back then
+// failed on it ("Host name resolution for "" failed."); now it records nothing and Back does
+// what it does on an empty history.
+TEST(History, AfterAFailedStartUpNoEntryIsRecordedForTheLocationThatNeverShowed) {
   TWalk walk;
   walk.Net.PortMap[70] = RefusedLoopbackPort();
   walk.Browser.FormShow();
@@ -184,30 +187,54 @@ TEST(History, BackAfterAFailedStartUpFailsOnTheEmptyLocation) {
   EXPECT_EQ(walk.Window.Status, "Request failed!");
   EXPECT_TRUE(walk.Browser.Elements().empty());
 
+  // A navigation that fails, then one that shows a page: neither records an entry.
+  walk.Type(GopherAddress(walk.Site, "/missing"));
   walk.Type(GopherAddress(walk.Site, "/docs"));
-  ASSERT_EQ(walk.Browser.History().size(), 1u);
-  const THistory entry = walk.Browser.History()[0];
-  EXPECT_EQ(entry.Host, "");
-  EXPECT_EQ(entry.Port, 0);
-  EXPECT_EQ(entry.Selector, "");
-  EXPECT_EQ(entry.ElementType, etText);
-  EXPECT_EQ(entry.ScrollPosition, 0);
+  ASSERT_EQ(RowTexts(walk.Browser.Elements()), std::vector<std::string>{"Guide"});
+  EXPECT_TRUE(walk.Browser.History().empty());
 
+  walk.Window.Log.clear();
+  const size_t requests = walk.Net.Requests.size();
   walk.Browser.GoBack();
 
-  EXPECT_EQ(walk.Net.Requests.back().Host, "");
-  EXPECT_EQ(walk.Net.Requests.back().Port, 0);
-  ASSERT_EQ(walk.Window.Dialogs.size(), 2u);
-  EXPECT_EQ(walk.Window.Dialogs[1].Message,
-            "Failed to get data: Host name resolution for \"\" failed.");
-  EXPECT_EQ(walk.Window.Status, "Request failed!");
-  EXPECT_EQ(RowTexts(walk.Browser.Elements()), std::vector<std::string>{"Guide"});
+  EXPECT_EQ(walk.Net.Requests.size(), requests);
+  EXPECT_TRUE(walk.Window.Log.empty());
+  EXPECT_EQ(walk.Window.Dialogs.size(), 1u);
   EXPECT_EQ(walk.Window.Address, GopherAddress(walk.Site, "/docs"));
+
+  // From the first page shown on, entries are recorded as ever.
+  walk.Type(GopherAddress(walk.Site, "/readme"));
+  ASSERT_EQ(walk.Browser.History().size(), 1u);
+  EXPECT_EQ(walk.Browser.History()[0].Selector, "/docs");
+  EXPECT_EQ(walk.Browser.History()[0].Port, walk.Site.Port());
+  walk.Browser.GoBack();
+  EXPECT_EQ(walk.LastRequest(), "/docs\r\n");
+  EXPECT_EQ(RowTexts(walk.Browser.Elements()), std::vector<std::string>{"Guide"});
   EXPECT_TRUE(walk.Browser.History().empty());
+}
+
+TEST(History, AWindowThatNeverShowedAPageRecordsNoEntry) {
+  struct TCase {
+    const char* Name;
+    bool StartUp;  // FormShow first, with the home server away
+  };
+  for (TCase c : {TCase{"no start-up yet", false}, TCase{"start-up failed", true}}) {
+    SCOPED_TRACE(c.Name);
+    TWalk walk;
+    walk.Net.PortMap[70] = RefusedLoopbackPort();
+    if (c.StartUp) walk.Browser.FormShow();
+    walk.Browser.GoHome();  // refused
+    walk.Type(GopherAddress(walk.Site, "/docs"));
+    EXPECT_TRUE(walk.Browser.History().empty());
+    walk.Type(GopherAddress(walk.Site, "/"));
+    ASSERT_EQ(walk.Browser.History().size(), 1u);
+    EXPECT_EQ(walk.Browser.History()[0].Selector, "/docs");
+  }
 }
 
 TEST(History, BackOnAnUnreachableServerKeepsThePageAndAppliesThePosition) {
   TWalk walk;
+  walk.Browser.FormShow();  // a page on show, whose entry stays below the others
   TSite gone;
   gone.Set("/menu", LongMenu(8, -1, gone.Port()));
   walk.Site.Set("/five", LongMenu(5, -1, walk.Site.Port()));
@@ -242,9 +269,10 @@ TEST(History, BackToAnEntryLeftFromASpartanPageReturnsThroughSpartan) {
   walk.Type(spartanAddress);
   walk.Window.Position = 2;
   walk.Type(GopherAddress(walk.Site, "/docs"));
-  ASSERT_EQ(walk.Browser.History().size(), 2u);
-  EXPECT_EQ(walk.Browser.History()[1].Protocol, "spartan");
-  EXPECT_EQ(walk.Browser.History()[1].ElementType, etText);
+  // The Spartan page is the first page shown: only it has an entry.
+  ASSERT_EQ(walk.Browser.History().size(), 1u);
+  EXPECT_EQ(walk.Browser.History()[0].Protocol, "spartan");
+  EXPECT_EQ(walk.Browser.History()[0].ElementType, etText);
 
   walk.Browser.GoBack();
 
@@ -255,7 +283,7 @@ TEST(History, BackToAnEntryLeftFromASpartanPageReturnsThroughSpartan) {
   EXPECT_EQ(walk.Browser.CurrentType(), etMenu);  // from the Gopher menu, untouched
   EXPECT_EQ(walk.Window.Address, spartanAddress);
   EXPECT_EQ(walk.Window.Position, 2);
-  EXPECT_EQ(walk.Browser.History().size(), 1u);
+  EXPECT_TRUE(walk.Browser.History().empty());
 }
 
 TEST(History, ReloadFailuresAndBackNeverLeaveAnEntry) {

@@ -595,7 +595,9 @@ TEST(GopherNavigation, WebLinkRowsGoToTheWebBrowserWithoutURLPrefix) {
   EXPECT_TRUE(browser.History().empty());
 }
 
-TEST(AddressText, ShowsThePortUnlessItIsTheProtocolsOwnAndJoinsTheSelectorAsItIs) {
+// Rows whose port the connection reduces once showed the number as written (":-1", ":65606");
+// now they show the port that was used.
+TEST(AddressText, ShowsThe16BitPortUsedUnlessItIsTheProtocolsOwnAndJoinsTheSelectorAsItIs) {
   struct TCase {
     std::string Typed;  // "" when the row is clicked instead
     std::string MenuLine;
@@ -615,8 +617,8 @@ TEST(AddressText, ShowsThePortUnlessItIsTheProtocolsOwnAndJoinsTheSelectorAsItIs
       {"spartan://" + h + ":301", "", "spartan://" + h + ":301"},
       {"", "1About\tabout\t" + h + "\t70\r\n", "gopher://" + h + "about"},
       {"", "1About\tabout\t" + h + "\t71\r\n", "gopher://" + h + ":71about"},
-      {"", "1Minus\t/m\t" + h + "\t-1\r\n", "gopher://" + h + ":-1/m"},
-      {"", "1Big\t/b\t" + h + "\t65606\r\n", "gopher://" + h + ":65606/b"},
+      {"", "1Minus\t/m\t" + h + "\t-1\r\n", "gopher://" + h + ":65535/m"},
+      {"", "1Big\t/b\t" + h + "\t65606\r\n", "gopher://" + h + "/b"},
   };
   TSite site;  // any request gets the same small page
   for (const std::string& line : {std::string(""), std::string("/x"), std::string("about"),
@@ -628,7 +630,7 @@ TEST(AddressText, ShowsThePortUnlessItIsTheProtocolsOwnAndJoinsTheSelectorAsItIs
     SCOPED_TRACE(c.Shown);
     TFakeWindow window;
     TFakeTransport net;
-    for (int32_t port : {70, 71, 300, 301, -1, 65606}) net.PortMap[port] = site.Port();
+    for (int32_t port : {70, 71, 300, 301, -1, 65535, 65606}) net.PortMap[port] = site.Port();
     TBrowser browser(window, net, {h, h});
     if (c.Typed.empty()) {
       site.Set("/row", c.MenuLine + ".\r\n");
@@ -642,6 +644,214 @@ TEST(AddressText, ShowsThePortUnlessItIsTheProtocolsOwnAndJoinsTheSelectorAsItIs
     EXPECT_EQ(window.Status, "Request loaded successfully.");
     EXPECT_TRUE(window.Dialogs.empty());
   }
+}
+
+TEST(AddressText, ARowPortTheConnectionReducesIsShownAsUsedAndReloadAndBackReturnThere) {
+  struct TCase {
+    std::string Port;  // as the menu row writes it
+    int32_t Used;
+    std::string Shown;  // the port part of the address
+  };
+  const TCase cases[] = {
+      {"-1", 65535, ":65535"},
+      {"65606", 70, ""},      // 65536 + 70
+      {"131142", 70, ""},     // 2 * 65536 + 70
+      {"-65465", 71, ":71"},  // -65536 + 71
+      {"2147483647", 65535, ":65535"},
+      {"-2147483648", 0, ":0"},
+      {"71", 71, ":71"},
+      {"70", 70, ""},
+  };
+  const std::string h = kLocal;
+  TSite site;
+  site.Set("/start", MenuLine('1', "Other", "/other", h, "70") + ".\r\n");
+  site.Set("/other", MenuLine('i', "Other page", "", h, "70") + ".\r\n");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Port);
+    site.Set("/row", MenuLine('1', "Odd port", "/there", h, c.Port) + ".\r\n");
+    site.Set("/there", MenuLine('1', "Onward", "/other", h, "70") + ".\r\n");
+    TFakeWindow window;
+    TFakeTransport net;
+    // Every port that any step may ask for leads to the site; the ports asked for are recorded.
+    for (int32_t port : {70, 71, 65535, 0, -1, 65606, 131142, -65465, 2147483647,
+                         static_cast<int32_t>(-2147483647 - 1)})
+      net.PortMap[port] = site.Port();
+    TBrowser browser(window, net, {h, h});
+    browser.GotoGopherURL(etMenu, h, 70, "/row", false);
+
+    browser.FollowRow(0);
+
+    const std::string shown = "gopher://" + h + c.Shown + "/there";
+    EXPECT_EQ(window.Address, shown);
+    EXPECT_EQ(browser.CurrentPort(), c.Used);
+    ASSERT_EQ(net.Requests.size(), 2u);
+    EXPECT_EQ(static_cast<uint16_t>(net.Requests[1].Port), c.Used);
+
+    // Reload asks the same host and port for the same selector.
+    browser.Reload();
+    ASSERT_EQ(net.Requests.size(), 3u);
+    EXPECT_EQ(net.Requests[2].Host, h);
+    EXPECT_EQ(static_cast<uint16_t>(net.Requests[2].Port), c.Used);
+    EXPECT_EQ(net.Requests[2].Request, "/there");
+    EXPECT_EQ(window.Address, shown);
+    EXPECT_TRUE(window.Dialogs.empty());
+
+    // Away and Back: the same place again.
+    browser.FollowRow(0);
+    ASSERT_EQ(net.Requests.back().Request, "/other");
+    browser.GoBack();
+    EXPECT_EQ(net.Requests.back().Host, h);
+    EXPECT_EQ(static_cast<uint16_t>(net.Requests.back().Port), c.Used);
+    EXPECT_EQ(net.Requests.back().Request, "/there");
+    EXPECT_EQ(window.Address, shown);
+    EXPECT_TRUE(window.Dialogs.empty());
+  }
+}
+
+// What a connection reset leaves: an answer that is cut, never taken for the whole.
+std::string ResetMessage(uint16_t port) {
+  return "Read from " + kLocal + ":" + std::to_string(port) + " failed: Connection reset by peer.";
+}
+
+enum class TPageStep { GoMenu, FollowText, GoSpartan };
+
+// Loads the page that `step` names from the bench's site, as the user would.
+void LoadPage(TBench& bench, TPageStep step) {
+  const std::string p = std::to_string(bench.Site.Port());
+  switch (step) {
+    case TPageStep::GoMenu:
+      bench.Window.Address = "gopher://" + kLocal + ":" + p + "/cut";
+      bench.Browser.GoToTypedAddress();
+      break;
+    case TPageStep::FollowText:
+      bench.Browser.FollowRow(bench.Row("Readme"));
+      break;
+    case TPageStep::GoSpartan:
+      bench.Window.Address = "spartan://" + kLocal + ":" + p + "/cut";
+      bench.Browser.GoToTypedAddress();
+      break;
+  }
+}
+
+// Once shown with "Request loaded successfully.": a page whose connection was reset after part
+// of it shows what arrived, as the same bytes whole would show, and says it is incomplete.
+TEST(CutAnswers, APageCutByAResetShowsWhatArrivedAndSaysItIsIncomplete) {
+  struct TCase {
+    const char* Name;
+    TPageStep Step;
+    std::string Part;
+  };
+  const TCase cases[] = {
+      {"menu", TPageStep::GoMenu,
+       MenuLine('1', "Part", "/part", kLocal, "70") + MenuLine('i', "Half a li", "", "", "")},
+      {"text", TPageStep::FollowText, "Line one\r\nLine two\r\nand half"},
+      {"spartan", TPageStep::GoSpartan, "2 text/gemini\r\n# Half\r\nof a"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The same bytes as a whole answer: what the cut page must show.
+    TBench whole;
+    whole.Site.Set("/cut", c.Part);
+    whole.Site.Set("/readme", c.Part);
+    whole.Site.Set(kLocal + " /cut 0", c.Part);
+    whole.Browser.FormShow();
+    LoadPage(whole, c.Step);
+    ASSERT_EQ(whole.Window.Status, "Request loaded successfully.");
+
+    TBench bench;
+    bench.Site.Set("/cut", TReply::Reset(c.Part));
+    bench.Site.Set("/readme", TReply::Reset(c.Part));
+    bench.Site.Set(kLocal + " /cut 0", TReply::Reset(c.Part));
+    bench.Browser.FormShow();
+    bench.Window.Log.clear();
+    LoadPage(bench, c.Step);
+
+    EXPECT_TRUE(bench.Window.Dialogs.empty());
+    EXPECT_EQ(bench.Window.Status, "Page incomplete: " + ResetMessage(bench.Site.Port()));
+    EXPECT_EQ(bench.Window.Log.back(), "status " + bench.Window.Status);
+    EXPECT_EQ(RowTexts(bench.Browser.Elements()), RowTexts(whole.Browser.Elements()));
+    // A text page leaves the home menu's source; the others are their own.
+    if (c.Step != TPageStep::FollowText) {
+      EXPECT_EQ(bench.Browser.PageSource().Text(), c.Part);
+    }
+    const std::string p = std::to_string(bench.Site.Port());
+    EXPECT_EQ(bench.Window.Address,
+              c.Step == TPageStep::GoSpartan ? "spartan://" + kLocal + ":" + p + "/cut"
+              : c.Step == TPageStep::GoMenu  ? "gopher://" + kLocal + ":" + p + "/cut"
+                                             : "gopher://" + kLocal + ":" + p + "/readme");
+    EXPECT_EQ(bench.Browser.History().size(), 1u);
+    // Reload gets the page again; a whole answer is a success again.
+    bench.Site.Set("/cut", c.Part);
+    bench.Site.Set("/readme", c.Part);
+    bench.Site.Set(kLocal + " /cut 0", c.Part);
+    if (c.Step == TPageStep::FollowText)
+      bench.Browser.GoBack(), bench.Browser.FollowRow(bench.Row("Readme"));
+    else
+      bench.Browser.Reload();
+    EXPECT_EQ(bench.Window.Status, "Request loaded successfully.");
+  }
+}
+
+// Once saved as if whole: a download whose connection was reset fails as any transport error
+// does, writes nothing and leaves no temporary file. A page reset before its first byte has
+// nothing to show and fails the same way, with the reason, instead of passing in silence.
+TEST(CutAnswers, ACutDownloadOrAnEmptyCutPageFailsWithTheReasonAndChangesNothing) {
+  enum class TStep { Download, GoMenu, FollowText, GoSpartan };
+  struct TCase {
+    const char* Name;
+    TStep Step;
+    std::string Part;
+  };
+  const TCase cases[] = {
+      {"download cut after part", TStep::Download, kBinary},
+      {"download cut after a buffer and more", TStep::Download, std::string(100000, 'b')},
+      {"download cut before a byte", TStep::Download, ""},
+      {"menu cut before a byte", TStep::GoMenu, ""},
+      {"text cut before a byte", TStep::FollowText, ""},
+      {"spartan cut before a byte", TStep::GoSpartan, ""},
+  };
+  const std::string saved = TempPath("cut.zip");
+  std::string pattern = testing::TempDir() + "tolvane_cut_spool_XXXXXX";
+  const std::string folder = ::mkdtemp(pattern.data());
+  ASSERT_EQ(::setenv("TMPDIR", folder.c_str(), 1), 0);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    {
+      std::ofstream old(saved, std::ios::binary | std::ios::trunc);
+      old << "old contents";
+    }
+    TBench bench;
+    for (const std::string& line : {std::string("/pub/file.zip"), std::string("/cut"),
+                                    std::string("/readme"), kLocal + " /cut 0"})
+      bench.Site.Set(line, TReply::Reset(c.Part));
+    bench.Browser.FormShow();
+    bench.Window.SaveAnswer = saved;
+    bench.Window.Position = 1;
+    bench.Window.Status = "earlier text";
+    TSnapshot before = TSnapshot::Of(bench);
+    bench.Window.Log.clear();
+    if (c.Step == TStep::Download) {
+      bench.Browser.FollowRow(bench.Row("Archive"));
+    } else {
+      LoadPage(bench, c.Step == TStep::GoMenu       ? TPageStep::GoMenu
+                      : c.Step == TStep::FollowText ? TPageStep::FollowText
+                                                    : TPageStep::GoSpartan);
+      before.Address = bench.Window.Address;  // typed; the field keeps it
+    }
+
+    EXPECT_EQ(bench.Window.Dialogs,
+              (std::vector<TDialog>{{"Failed to get data",
+                                     "Failed to get data: " + ResetMessage(bench.Site.Port())}}));
+    EXPECT_EQ(bench.Window.Log,
+              (std::vector<std::string>{"status Request failed!", "dialog Failed to get data"}));
+    EXPECT_TRUE(bench.Window.SaveSuggestions.empty());
+    EXPECT_TRUE(TSnapshot::Of(bench) == before);
+    EXPECT_EQ(ReadFile(saved), "old contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0);
+  }
+  ::unsetenv("TMPDIR");
+  std::filesystem::remove_all(folder);
+  std::remove(saved.c_str());
 }
 
 TEST(SpartanNavigation, SendsHostPathAndZeroAndShowsTheWholeAnswer) {
@@ -730,7 +940,11 @@ TEST(Commands, EachCommandGoesWhereItShouldWithTheRightHistoryFlag) {
   EXPECT_EQ(fish.Requests(), std::vector<std::string>{"/\r\n"});
   EXPECT_EQ(net.Requests.back().Host, "localhost");
   EXPECT_EQ(window.Address, "gopher://localhost/");
-  EXPECT_EQ(fishing.History().size(), 1u);
+  // No page was on show before it: nothing to go back to. The next one records the fish page.
+  EXPECT_TRUE(fishing.History().empty());
+  fishing.GoToBookmark();
+  ASSERT_EQ(fishing.History().size(), 1u);
+  EXPECT_EQ(fishing.History()[0].Host, "localhost");
 }
 
 TEST(Commands, SavePageOffersTheNameByProtocolAndWritesTheLastMenuOrSpartanPage) {

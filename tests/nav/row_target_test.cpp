@@ -40,6 +40,9 @@ const TTargetCase kTargetCases[] = {
     {"other host, no port", "1There\t/t\tother.example", "gopher://other.example/t", "menu"},
     {"port of letters", "1Odd\t/o\tother.example\tabc", "gopher://other.example/o", "menu"},
     {"signed port", "1Odd\t/o\tother.example\t+71", "gopher://other.example:71/o", "menu"},
+    // The port the connection uses: its low 16 bits.
+    {"port -1", "1Odd\t/o\tother.example\t-1", "gopher://other.example:65535/o", "menu"},
+    {"port 65536 + 70", "1Odd\t/o\tother.example\t65606", "gopher://other.example/o", "menu"},
     {"empty selector", "1Root\t\tother.example\t70", "gopher://other.example", "menu"},
     {"selector without slash", "0Plain\tplain\tother.example\t70", "gopher://other.exampleplain",
      "text"},

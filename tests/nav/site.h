@@ -13,17 +13,22 @@
 class TSite {
  public:
   // Keys are request lines without their CR LF.
-  explicit TSite(std::map<std::string, std::string> pages = {})
-      : pages_(std::move(pages)),
-        server_(std::make_unique<TLoopbackServer>(
-            [this](const std::string& request) { return Reply(request); })) {}
+  explicit TSite(const std::map<std::string, std::string>& pages = {})
+      : server_(std::make_unique<TLoopbackServer>(
+            [this](const std::string& request) { return Reply(request); })) {
+    for (const auto& [line, answer] : pages) Set(line, answer);
+  }
 
   static std::string Host() { return TLoopbackServer::Host(); }
   uint16_t Port() const { return port_ ? port_ : server_->Port(); }
 
   void Set(const std::string& line, std::string answer) {
+    Set(line, TReply::Answer(std::move(answer)));
+  }
+  // Any other reply: a reset, a trickle, silence.
+  void Set(const std::string& line, TReply reply) {
     std::lock_guard lock(mutex_);
-    pages_[line] = std::move(answer);
+    pages_.insert_or_assign(line, std::move(reply));
   }
   // Raw request bytes, CR LF included, in the order they came.
   std::vector<std::string> Requests() const { return server_->Requests(); }
@@ -40,11 +45,11 @@ class TSite {
       line.resize(line.size() - 2);
     std::lock_guard lock(mutex_);
     auto page = pages_.find(line);
-    return page == pages_.end() ? TReply::Close() : TReply::Answer(page->second);
+    return page == pages_.end() ? TReply::Close() : page->second;
   }
 
   std::mutex mutex_;
-  std::map<std::string, std::string> pages_;
+  std::map<std::string, TReply> pages_;
   uint16_t port_ = 0;
   std::unique_ptr<TLoopbackServer> server_;
 };
