@@ -102,12 +102,11 @@ TFetchResult Fetch(const std::string& host, int32_t port, std::string_view reque
     auto buffer = std::make_unique<char[]>(kReceiveBufferSize);
     int64_t total = 0;
     TLowSpeedLimit lowSpeed(options);
-    const std::string tooSlow = "Read from " + socket.Peer() + " timed out.";
     for (;;) {
       std::ptrdiff_t count = socket.Read(buffer.get(), kReceiveBufferSize, lowSpeed.Deadline());
       // A close and a receive error alike end the answer; the error is told below.
       if (count < 1) break;
-      if (!lowSpeed.Count(count)) throw TSocketError(tooSlow);
+      if (!lowSpeed.Count(count)) throw TSocketError("Read from " + socket.Peer() + " timed out.");
       if (options.Spool) {
         options.Spool(std::string_view(buffer.get(), static_cast<size_t>(count)));
         total += count;

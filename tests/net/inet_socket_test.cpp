@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -180,10 +181,13 @@ TEST(InetSocketRead, ZeroAfterCloseNegativeAfterReset) {
     char buffer[16];
     ASSERT_EQ(socket.Read(buffer, sizeof buffer), 3);
     EXPECT_EQ(std::string(buffer, 3), "abc");
+    EXPECT_EQ(socket.Failure(), 0);
     if (c.Reset) {
       EXPECT_LT(socket.Read(buffer, sizeof buffer), 0);
+      EXPECT_EQ(socket.Failure(), ECONNRESET);
     } else {
       EXPECT_EQ(socket.Read(buffer, sizeof buffer), 0);
+      EXPECT_EQ(socket.Failure(), 0);
     }
   }
 }

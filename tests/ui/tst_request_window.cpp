@@ -4,6 +4,7 @@
 // a clear failure.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -148,6 +149,8 @@ class TstRequestWindow : public QObject {
   void TimeLimitsEndWithAFailure();
   void OversizedAnswerFails_data();
   void OversizedAnswerFails();
+  void CutAnswersAreNotReportedAsWhole_data();
+  void CutAnswersAreNotReportedAsWhole();
   void ClosingTheWindowStopsTheRequest();
   void QuittingDuringARequestEndsCleanly();
 };
@@ -406,21 +409,27 @@ void TstRequestWindow::NoSecondCommandWhileWaiting() {
 
 void TstRequestWindow::TimeLimitsEndWithAFailure_data() {
   QTest::addColumn<bool>("connect");
-  QTest::newRow("a connect that hangs") << true;
-  QTest::newRow("a server that never answers") << false;
+  QTest::addColumn<bool>("trickle");
+  QTest::newRow("a connect that hangs") << true << false;
+  QTest::newRow("a server that never answers") << false << false;
+  QTest::newRow("a server that trickles below the low-speed limit") << false << true;
 }
 
 void TstRequestWindow::TimeLimitsEndWithAFailure() {
   QFETCH(bool, connect);
+  QFETCH(bool, trickle);
   TDialogCloser dialogs;
   TSite site;
   TStalledListener stalled;
   auto window = WindowOnPage(site);
   QVERIFY(window);
-  site.Set("/silent", TReply::Silent());
+  // A byte every 20 ms never leaves a silence as long as the read limit, and would go on for
+  // a hundred seconds.
+  site.Set("/silent", trickle ? TReply::Trickle(NumberedMenu(200), 1, 20ms) : TReply::Silent());
   TRequestLimits limits;
   limits.ConnectTimeout = 300ms;
-  limits.ReadTimeout = 300ms;
+  limits.ReadTimeout = trickle ? 15s : 300ms;
+  limits.LowSpeedTime = 300ms;
   window->RequestRunner().SetLimits(limits);
   const uint16_t port = connect ? stalled.Port() : site.Port();
   const QString address =
@@ -490,6 +499,53 @@ void TstRequestWindow::OversizedAnswerFails() {
   TPageState after = StateOf(*window);
   // Visit typed the address; the field keeps what was typed.
   if (!download) after.Address = before.Address;
+  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+}
+
+void TstRequestWindow::CutAnswersAreNotReportedAsWhole_data() {
+  QTest::addColumn<bool>("download");
+  QTest::newRow("a menu cut by a reset") << false;
+  QTest::newRow("a download cut by a reset") << true;
+}
+
+// Once the menu said "Request loaded successfully." and the download was offered for saving as
+// if whole.
+void TstRequestWindow::CutAnswersAreNotReportedAsWhole() {
+  QFETCH(bool, download);
+  TDialogCloser dialogs;
+  dialogs.AcceptSuggested = true;
+  TTestHome home;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  const std::string part = MenuLine('i', {"First row", "", kHost, "70"}) + "iSecond ro";
+  site.Set(download ? "/big.bin" : "/cut", TReply::Reset(part));
+  const TPageState before = StateOf(*window);
+
+  if (download)
+    QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 2 * RowHeight + 5));
+  else
+    Visit(*window, site, "/cut");
+
+  const QString reason = "Read from " + kHostText + ":" + QString::number(site.Port()) +
+                         " failed: Connection reset by peer.";
+  QCOMPARE(window->Requests.back().Request, std::string(download ? "/big.bin" : "/cut"));
+  if (!download) {
+    QVERIFY(dialogs.Seen.empty());
+    QCOMPARE(window->StatusText(), "Page incomplete: " + reason);
+    const TPageState after = StateOf(*window);
+    QCOMPARE(after.Rows, (std::vector<std::string>{"First row", "Second ro"}));
+    QCOMPARE(after.Address, SiteAddress(site, "/cut"));
+    QCOMPARE(after.History, before.History + 1);
+    return;
+  }
+  QCOMPARE(dialogs.Seen.size(), 1u);
+  QCOMPARE(dialogs.Seen[0].Title, QString("Failed to get data"));
+  QCOMPARE(dialogs.Seen[0].Text, "Failed to get data: " + reason);
+  QCOMPARE(dialogs.FileDialogs, 0);
+  QVERIFY(QDir(home.Downloads()).isEmpty());
+  QCOMPARE(window->StatusText(), QString("Request failed!"));
+  const TPageState after = StateOf(*window);
   QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
 }
 
