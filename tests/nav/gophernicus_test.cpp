@@ -86,7 +86,8 @@ TEST_F(GophernicusNavigation, FollowsATextItemOfTheRootMenuAndComesBack) {
   browser_.GoBack();
   EXPECT_EQ(Texts(), root);
   EXPECT_EQ(window_.Address, "gopher://127.0.0.1:" + port_ + "/");
-  EXPECT_EQ(browser_.History().size(), 1u);  // the entry from before the typed address
+  // The typed address was the first page shown: nothing before it was recorded.
+  EXPECT_TRUE(browser_.History().empty());
 }
 
 TEST_F(GophernicusNavigation, FollowsAMenuItemOfTheRootMenuIntoItsItems) {
@@ -99,7 +100,8 @@ TEST_F(GophernicusNavigation, FollowsAMenuItemOfTheRootMenuIntoItsItems) {
 
   browser_.FollowRow(Row("Guide"));
   EXPECT_EQ(Texts(), (std::vector<std::string>{"Guide text", ""}));
-  EXPECT_EQ(browser_.History().size(), 3u);
+  // The root menu and the docs menu; the window had shown nothing before the root.
+  EXPECT_EQ(browser_.History().size(), 2u);
 }
 
 TEST_F(GophernicusNavigation, DownloadsABinaryItemByteForByte) {
