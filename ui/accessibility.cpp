@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QStatusBar>
 
+#include "ui/address_edit.h"
+#include "ui/address_edit_accessible.h"
 #include "ui/content_view.h"
 #include "ui/content_view_accessible.h"
 #include "ui/status_bar_accessible.h"
@@ -12,6 +14,8 @@ namespace {
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (className == QLatin1String("TContentView"))
     return new TContentViewAccessible(static_cast<TContentView*>(object));
+  if (className == QLatin1String("TAddressEdit"))
+    return new TAddressEditAccessible(static_cast<TAddressEdit*>(object));
   if (className == QLatin1String("QStatusBar"))
     return new TStatusBarAccessible(static_cast<QStatusBar*>(object));
   return nullptr;

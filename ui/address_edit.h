@@ -1,11 +1,20 @@
-// The address field (edAddress). Entering it by keyboard leaves the text unselected, as the
-// field's AutoSelect is off. It holds an address of up to kMaxAddressLength characters as typed
-// or pasted, and any address that navigation shows, whole: what it holds is what Reload reads.
+// The address field (edAddress). It holds any address that navigation shows, whole, and up to
+// kMaxAddressLength characters as typed, pasted or dropped: what it holds is what Reload reads.
+// It lays out only the part of the text on show, so an address of megabytes costs what a short
+// one does to show, edit and paint; characters that would hide or reorder text are drawn as their
+// code, and everything is drawn left to right in the order it is held.
 #pragma once
 
-#include <QLineEdit>
+#include <QBasicTimer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
 
-class TAddressEdit : public QLineEdit {
+class QStyleOptionFrame;
+class QTextLayout;
+
+class TAddressEdit : public QWidget {
   Q_OBJECT
 
  public:
@@ -13,21 +22,119 @@ class TAddressEdit : public QLineEdit {
   static constexpr qsizetype kMaxAddressLength = 1 << 20;
 
   explicit TAddressEdit(const QString& homeAddress, QWidget* parent = nullptr);
+  ~TAddressEdit() override;
+
+  // Navigation's address: the caret goes to the end, the view to the start, where the host is.
+  void ShowAddress(const QString& address);
+
+  // As QLineEdit's of the same names.
+  const QString& text() const { return text_; }
+  void setText(const QString& text);
+  void clear() { setText(QString()); }
+  QString placeholderText() const { return placeholder_; }
+  void setPlaceholderText(const QString& text);
+  int cursorPosition() const { return static_cast<int>(cursor_); }
+  void setCursorPosition(int position);
+  bool hasSelectedText() const { return anchor_ != cursor_; }
+  QString selectedText() const;
+  // -1 without a selection.
+  int selectionStart() const;
+  int selectionLength() const;
+  void setSelection(int start, int length);
+  void selectAll();
+  void deselect();
+  // Replaces the selection, as typing does.
+  void insert(const QString& text);
+  bool isUndoAvailable() const { return done_ > 0; }
+  bool isRedoAvailable() const { return done_ < edits_.size(); }
+  void undo();
+  void redo();
+  void cut();
+  void copy() const;
+  void paste();
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+  // Where character `offset` is drawn, in the field's coordinates; empty when out of view.
+  QRect CharacterRect(int offset) const;
+  // The character drawn at `point`, -1 if none.
+  int OffsetAt(QPoint point) const;
 
  signals:
   // A typed, pasted or dropped text would have made the address `length` characters long, more
   // than the field holds; the field kept its text as it was.
   void TooLong(qsizetype length);
+  void returnPressed();
+  void textChanged(const QString& text);
+  void textEdited(const QString& text);
+  void cursorPositionChanged(int before, int after);
+  void selectionChanged();
 
  protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
-  void Edited(const QString& text);
-  void Refuse();
+  struct TEdit {
+    qsizetype At;
+    QString Removed;
+    QString Inserted;
+    qsizetype CursorBefore;
+    qsizetype AnchorBefore;
+  };
+  struct TShown;
 
-  // The text before the edit being looked at, and where the caret stood in it.
-  QString accepted_;
-  int acceptedCursor_ = 0;
-  qsizetype refusedLength_ = 0;
+  void InitPanel(QStyleOptionFrame* panel) const;
+  // Where the text's line goes; its height follows the tallest glyph on show, as QLineEdit's.
+  QRect LineRect(const TShown* shown = nullptr) const;
+  std::unique_ptr<TShown> Shape(qsizetype from, qsizetype to) const;
+  // The slice of text from the view's start that fills the view.
+  std::unique_ptr<TShown> ShapeView() const;
+  qsizetype PositionAt(int x) const;
+
+  // Replaces [from, to) by `with` as the user's edit; false if the text would grow too long.
+  bool Edit(qsizetype from, qsizetype to, const QString& with, bool typing = false);
+  void Apply(qsizetype from, qsizetype to, const QString& with);
+  void MoveCursor(qsizetype position, bool mark);
+  void Changed(const QString& before);
+  void KeepCaretInView();
+  void AnchorRight(qsizetype position, int extra);
+  void FillRight();
+  void RestartBlink();
+  bool HandleKey(QKeyEvent* event);
+
+  qsizetype Grapheme(qsizetype position, bool forward) const;
+  qsizetype Word(qsizetype position, bool forward) const;
+  qsizetype Boundary(qsizetype position, bool forward, int type) const;
+
+  QString text_;
+  QString placeholder_;
+  qsizetype cursor_ = 0;
+  qsizetype anchor_ = 0;
+  // The view starts `scroll_` pixels into the text laid out from character `viewStart_`.
+  qsizetype viewStart_ = 0;
+  int scroll_ = 0;
+  std::vector<TEdit> edits_;
+  size_t done_ = 0;
+  QBasicTimer blink_;
+  bool caretOn_ = false;
+  bool selecting_ = false;
+  qint64 doubleClickAt_ = -1;
 };

@@ -187,7 +187,7 @@ void TMain::ConnectToolbar() {
     box.exec();
   });
   // Return and the keypad's Enter both.
-  connect(&bar->Address(), &QLineEdit::returnPressed, this,
+  connect(&bar->Address(), &TAddressEdit::returnPressed, this,
           [this] { Run([this] { browser_.GoToTypedAddress(); }); });
 }
 
@@ -257,9 +257,8 @@ std::string TMain::AddressText() const {
 
 void TMain::ShowAddress(const std::string& address) {
   TAddressEdit& field = plToolbar_->Address();
-  field.setText(QString::fromUtf8(address));
+  field.ShowAddress(QString::fromUtf8(address));
   field.setFocus();
-  field.setCursorPosition(static_cast<int>(field.text().size()));
 }
 
 void TMain::SetStatusText(const std::string& text) {

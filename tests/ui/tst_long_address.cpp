@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
 
 #include "model/elements.h"
 #include "nav/address.h"
@@ -41,6 +42,12 @@ class TstLongAddress : public QObject {
   void AMebibyteIsPastedWholeAndOneMoreCharacterIsRefused();
   void NavigationShowsALongerAddressWhole();
   void APortOfAMegabyteGivesAShortErrorBox();
+  void ALongSelectorEndingInAFakeAddressKeepsTheRealHostInView();
+  void HiddenCharactersAreDrawnAsTheirCodesInTheOrderHeld_data();
+  void HiddenCharactersAreDrawnAsTheirCodesInTheOrderHeld();
+  void AThreeMegabyteAddressIsHeldDrawnAndEditedWhole();
+  void KeysEditAsInALineEdit_data();
+  void KeysEditAsInALineEdit();
 };
 
 void TstLongAddress::AMebibyteIsPastedWholeAndOneMoreCharacterIsRefused() {
@@ -49,7 +56,7 @@ void TstLongAddress::AMebibyteIsPastedWholeAndOneMoreCharacterIsRefused() {
   site.Set("", "iHome\r\n.\r\n");
   auto window = OpenWindow(site);
   QVERIFY(window);
-  QLineEdit& field = window->Address();
+  TAddressEdit& field = window->Address();
   const std::string start = SiteAddress(site) + "/";
   // Characters of three bytes and one of four (two UTF-16 units) among them.
   const QString tail = QString::fromUtf8("\xe6\x97\xa5\xf0\x9f\x98\x80");
@@ -101,7 +108,7 @@ void TstLongAddress::NavigationShowsALongerAddressWhole() {
   QVERIFY(window);
   QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 12));
   QCOMPARE(window->Requests.back().Request, selector);
-  QLineEdit& field = window->Address();
+  TAddressEdit& field = window->Address();
   const QString shown = QString::fromStdString(SiteAddress(site) + selector);
   QCOMPARE(field.text(), shown);
 
@@ -134,6 +141,173 @@ void TstLongAddress::APortOfAMegabyteGivesAShortErrorBox() {
   // The address stays as typed, and no request went out.
   QCOMPARE(window->Address().text().size(), kMax - 32 + 12);
   QCOMPARE(window->Requests.size(), 1u);
+}
+
+namespace {
+
+// The field as the window shows it, painted on its own.
+QImage Painted(TAddressEdit& field) {
+  return field.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A field the window's size holding `address` as navigation shows it, without focus.
+std::unique_ptr<TAddressEdit> Shown(const QString& address) {
+  auto field = std::make_unique<TAddressEdit>("gopher://home/");
+  field->resize(782, 36);
+  field->ShowAddress(address);
+  return field;
+}
+
+// The pixels of `image` from column `left` on.
+QImage From(const QImage& image, int left) {
+  return image.copy(left, 0, image.width() - left, image.height());
+}
+
+}  // namespace
+
+void TstLongAddress::ALongSelectorEndingInAFakeAddressKeepsTheRealHostInView() {
+  TDialogCloser dialogs;
+  TSite site;
+  const std::string selector =
+      "/1/" + std::string(3000, 'a') + " gopher://trusted.example.org/1/account";
+  site.Set("", MenuLine('1', {"Account", selector, TSite::Host(), std::to_string(site.Port())}) +
+                   ".\r\n");
+  site.Set(selector, "iThere\r\n.\r\n");
+  auto window = OpenWindow(site);
+  QVERIFY(window);
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 12));
+  TAddressEdit& field = window->Address();
+  const QString shown = QString::fromStdString(SiteAddress(site) + selector);
+  QCOMPARE(field.text(), shown);
+  // The caret at the end, as before; the view at the start, with the real host.
+  QCOMPARE(field.cursorPosition(), shown.size());
+  const QRect host = field.CharacterRect(static_cast<int>(shown.indexOf("127.0.0.1")));
+  QVERIFY(field.rect().contains(host));
+  QVERIFY(field.CharacterRect(static_cast<int>(shown.indexOf("trusted"))).isEmpty());
+  // What is drawn is the address's start, as a field holding only that start draws it.
+  field.clearFocus();
+  const auto start = Shown(shown.left(100));
+  QCOMPARE(Painted(field), Painted(*start));
+  // Keys the user presses move the view to the caret again.
+  field.setFocus();
+  QTest::keyClick(&field, Qt::Key_Left);
+  QVERIFY(
+      !field.rect().contains(field.CharacterRect(static_cast<int>(shown.indexOf("127.0.0.1")))));
+  QVERIFY(field.rect().contains(field.CharacterRect(static_cast<int>(shown.indexOf("account")))));
+}
+
+void TstLongAddress::HiddenCharactersAreDrawnAsTheirCodesInTheOrderHeld_data() {
+  QTest::addColumn<uint>("character");
+  QTest::addColumn<QString>("code");
+  QTest::newRow("right-to-left override") << 0x202Eu << "<U+202E>";
+  QTest::newRow("right-to-left isolate") << 0x2067u << "<U+2067>";
+  QTest::newRow("right-to-left mark") << 0x200Fu << "<U+200F>";
+  QTest::newRow("arabic letter mark") << 0x061Cu << "<U+061C>";
+  QTest::newRow("line feed") << 0x0Au << "<U+000A>";
+  QTest::newRow("NUL") << 0x00u << "<U+0000>";
+  QTest::newRow("next line") << 0x85u << "<U+0085>";
+  QTest::newRow("paragraph separator") << 0x2029u << "<U+2029>";
+  QTest::newRow("zero-width space") << 0x200Bu << "<U+200B>";
+  QTest::newRow("tag outside the BMP") << 0xE0041u << "<U+E0041>";
+}
+
+void TstLongAddress::HiddenCharactersAreDrawnAsTheirCodesInTheOrderHeld() {
+  QFETCH(uint, character);
+  QFETCH(QString, code);
+  const char32_t c = character;
+  const QString start = "gopher://h/";
+  // Letters of a right-to-left script too: held first, drawn first.
+  const QString after = QString::fromUtf8(
+      "exe.\xd7\x90\xd7\x91"
+      "abc");
+  const auto held = Shown(start + QString::fromUcs4(&c, 1) + after);
+  const auto spelt = Shown(start + code + after);
+  // What follows the character is drawn where it follows its code, unchanged and unreordered.
+  const int codeEnd = spelt->CharacterRect(static_cast<int>(start.size() + code.size())).left();
+  QVERIFY(codeEnd > 0);
+  QCOMPARE(From(Painted(*held), codeEnd), From(Painted(*spelt), codeEnd));
+  // The code itself is drawn: its place is not left blank.
+  const QRect codeRect = held->CharacterRect(static_cast<int>(start.size()));
+  QCOMPARE(codeRect.right() + 1, codeEnd);
+  const QImage drawn = Painted(*held).copy(codeRect);
+  QVERIFY(drawn != Painted(*Shown(start)).copy(codeRect));
+  const int hebrew = static_cast<int>(start.size()) + 5;
+  QVERIFY(held->CharacterRect(hebrew).left() < held->CharacterRect(hebrew + 1).left());
+}
+
+void TstLongAddress::AThreeMegabyteAddressIsHeldDrawnAndEditedWhole() {
+  TDialogCloser dialogs;
+  TSite site;
+  const std::string selector = "/" + std::string(3'000'000, 'q');
+  site.Set("",
+           MenuLine('1', {"Long", selector, TSite::Host(), std::to_string(site.Port())}) + ".\r\n");
+  site.Set(selector, "iThere\r\n.\r\n");
+  auto window = OpenWindow(site);
+  QVERIFY(window);
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 12));
+  TAddressEdit& field = window->Address();
+  const QString shown = QString::fromStdString(SiteAddress(site) + selector);
+  QCOMPARE(field.text(), shown);
+  // Drawn with its selector, as a short field holding its start is.
+  field.clearFocus();
+  QCOMPARE(Painted(field), Painted(*Shown(shown.left(100))));
+
+  // Ends, selection and copy reach the whole text.
+  field.setFocus();
+  QTest::keyClick(&field, Qt::Key_Home);
+  QCOMPARE(field.cursorPosition(), 0);
+  QTest::keyClick(&field, Qt::Key_End, Qt::ShiftModifier);
+  QCOMPARE(field.selectedText(), shown);
+  QTest::keyClick(&field, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), shown);
+  // Past the limit it may shrink but not grow; undo brings the text back.
+  QTest::keyClick(&field, Qt::Key_End);
+  QTest::keyClick(&field, Qt::Key_Backspace);
+  QTest::keyClick(&field, Qt::Key_Backspace);
+  QCOMPARE(field.text(), shown.chopped(2));
+  QTest::keyClick(&field, Qt::Key_X);
+  QVERIFY(QTest::qWaitFor([&] { return dialogs.Seen.size() == 1; }));
+  QCOMPARE(field.text(), shown.chopped(2));
+  QCOMPARE(ReloadRequest(*window), selector.substr(0, selector.size() - 2));
+  field.setFocus();
+  QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(field.text(), shown);
+}
+
+void TstLongAddress::KeysEditAsInALineEdit_data() {
+  QTest::addColumn<QString>("keys");
+  QTest::newRow("back, delete, type") << "Left,Left,Backspace,X";
+  QTest::newRow("words back, select to end, delete") << "Ctrl+Left,Ctrl+Left,Shift+End,Del";
+  QTest::newRow("words forward, select a word, type")
+      << "Home,Ctrl+Right,Ctrl+Right,Ctrl+Shift+Right,Y";
+  QTest::newRow("select all, type, undo") << "Ctrl+A,Z,Ctrl+Z";
+  QTest::newRow("erase, undo, redo") << "Backspace,Backspace,Ctrl+Z,Ctrl+Shift+Z";
+  QTest::newRow("erase words") << "Ctrl+Backspace,Ctrl+Backspace";
+  QTest::newRow("delete at the start, a word too") << "Home,Del,Ctrl+Del";
+  QTest::newRow("select back, collapse, type") << "Shift+Left,Shift+Left,Right,A";
+  QTest::newRow("select back, collapse left") << "Shift+Left,Shift+Left,Left,B";
+  QTest::newRow("typing is undone at once") << "A,B,C,Ctrl+Z";
+  QTest::newRow("words back to the start")
+      << "Ctrl+Left,Ctrl+Left,Ctrl+Left,Ctrl+Left,Ctrl+Left,Ctrl+Left,Ctrl+Left,Ctrl+Left";
+  QTest::newRow("words forward from the start")
+      << "Home,Ctrl+Right,Ctrl+Right,Ctrl+Right,Ctrl+Right,Ctrl+Right,Ctrl+Right,Ctrl+Right";
+}
+
+void TstLongAddress::KeysEditAsInALineEdit() {
+  QFETCH(QString, keys);
+  const QString start = "gopher://127.0.0.1:70/1/some path/x y";
+  QLineEdit line;
+  line.setText(start);
+  TAddressEdit field("gopher://home/");
+  field.setText(start);
+  for (const QString& key : keys.split(',')) {
+    const QKeySequence sequence(key);
+    QTest::keySequence(&line, sequence);
+    QTest::keySequence(&field, sequence);
+    QCOMPARE(field.text(), line.text());
+    QCOMPARE(field.cursorPosition(), line.cursorPosition());
+    QCOMPARE(field.selectedText(), line.selectedText());
+  }
 }
 
 QTEST_MAIN(TstLongAddress)

@@ -72,8 +72,8 @@ TMainPanel& TTestMain::Panel() {
 QStatusBar& TTestMain::Status() {
   return *findChild<QStatusBar*>("sbMain");
 }
-QLineEdit& TTestMain::Address() {
-  return *findChild<QLineEdit*>("edAddress");
+TAddressEdit& TTestMain::Address() {
+  return *findChild<TAddressEdit*>("edAddress");
 }
 QString TTestMain::StatusText() {
   return Status().currentMessage();

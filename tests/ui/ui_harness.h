@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/loopback_server.h"
+#include "ui/address_edit.h"
 #include "ui/main_window.h"
 
 class TContentView;
@@ -26,7 +27,6 @@ class TRowScrollBar;
 class TMainPanel;
 class QStatusBar;
 class QFileDialog;
-class QLineEdit;
 
 struct TRequestRecord {
   std::string Host;
@@ -65,7 +65,7 @@ class TTestMain : public TMain {
   TRowScrollBar& Bar();
   TMainPanel& Panel();
   QStatusBar& Status();
-  QLineEdit& Address();
+  TAddressEdit& Address();
   QString StatusText();
 };
 
