@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
@@ -29,9 +30,10 @@ constexpr int kVerticalMargin = 1;
 // Caret moves and word steps look this far around the caret, so that a run of megabytes without
 // a boundary costs no more than a short one.
 constexpr qsizetype kReach = 256;
-// The most text laid out at once, whatever the view's width.
-constexpr qsizetype kMaxShaped = 1 << 16;
-// Starts everything drawn left to right, in the order held: no character can reorder the rest.
+// The most text laid out at once: wider than any screen unless most of it draws nothing.
+constexpr qsizetype kMaxShaped = 1 << 13;
+// Starts everything drawn left to right, in the order held: no character can reorder the rest
+// (those that could change it back are drawn as codes).
 constexpr char16_t kLeftToRightOverride = 0x202D;
 
 // Characters that draw nothing or reorder what follows; drawn as their code instead.
@@ -74,6 +76,8 @@ struct TAddressEdit::TShown {
 };
 
 TAddressEdit::TAddressEdit(const QString& homeAddress, QWidget* parent) : QWidget(parent) {
+  // Before the name is set: setting it asks for the field's accessible face, which stays.
+  InstallAccessibleFactories();
   setObjectName("edAddress");
   setAccessibleName("Address");
   setFont(FixedFont("Fira Code", 23));
@@ -88,7 +92,6 @@ TAddressEdit::TAddressEdit(const QString& homeAddress, QWidget* parent) : QWidge
   setBackgroundRole(QPalette::Base);
   setAcceptDrops(true);
   setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
-  InstallAccessibleFactories();
 }
 
 TAddressEdit::~TAddressEdit() = default;
@@ -97,6 +100,7 @@ void TAddressEdit::ShowAddress(const QString& address) {
   setText(address);
   viewStart_ = 0;
   scroll_ = 0;
+  showingStart_ = true;
   update();
 }
 
@@ -313,7 +317,13 @@ std::unique_ptr<TAddressEdit::TShown> TAddressEdit::Shape(qsizetype from, qsizet
   shown->At.resize(static_cast<size_t>(to - from + 1));
   QString drawn;
   drawn.reserve(to - from + 1);
-  drawn += QChar(kLeftToRightOverride);
+  // Only where some character would be drawn right to left: the override marks the caret.
+  const bool reordering = std::any_of(text_.cbegin() + from, text_.cbegin() + to, [](QChar c) {
+    const QChar::Direction direction = c.direction();
+    return direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirAN ||
+           c.isSurrogate();
+  });
+  if (reordering) drawn += QChar(kLeftToRightOverride);
   QList<QTextLayout::FormatRange> codes;
   QTextCharFormat codeFormat;
   codeFormat.setForeground(palette().placeholderText());
@@ -388,6 +398,7 @@ QRect TAddressEdit::LineRect(const TShown* shown) const {
 }
 
 void TAddressEdit::KeepCaretInView() {
+  showingStart_ = false;
   const int width = LineRect().width();
   if (width <= 0) return;
   if (cursor_ < viewStart_ || (cursor_ == viewStart_ && scroll_ > 0)) {
@@ -544,8 +555,8 @@ void TAddressEdit::paintEvent(QPaintEvent*) {
     if (selected.length > 0) selections.append(selected);
   }
   shown->Layout.draw(&painter, topLeft, selections, contents);
-  if (hasFocus() && caretOn_ && !hasSelectedText() && cursor_ >= shown->From &&
-      cursor_ <= shown->To)
+  // As QLineEdit, the caret shows beside a selection made after the focus came.
+  if (hasFocus() && caretOn_ && cursor_ >= shown->From && cursor_ <= shown->To)
     shown->Layout.drawCursor(&painter, topLeft, shown->Drawn(cursor_),
                              style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
 }
@@ -863,7 +874,11 @@ void TAddressEdit::dropEvent(QDropEvent* event) {
 }
 
 void TAddressEdit::resizeEvent(QResizeEvent* event) {
-  FillRight();
+  // A text set before the field had its width is shown as it would have been.
+  if (event->oldSize().width() <= 0 && !showingStart_)
+    KeepCaretInView();
+  else
+    FillRight();
   QWidget::resizeEvent(event);
 }
 

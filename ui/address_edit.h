@@ -131,6 +131,8 @@ class TAddressEdit : public QWidget {
   // The view starts `scroll_` pixels into the text laid out from character `viewStart_`.
   qsizetype viewStart_ = 0;
   int scroll_ = 0;
+  // The view stays at the text's start, as navigation left it, until the caret moves.
+  bool showingStart_ = false;
   std::vector<TEdit> edits_;
   size_t done_ = 0;
   QBasicTimer blink_;

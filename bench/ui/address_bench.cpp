@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -91,8 +92,9 @@ QString Sample(const QString& name) {
 }
 
 // Shows `name`'s address as navigation does; "typed" and "selected" then act on it as a user.
+// With `shot`, the whole screen is saved there after a while, as `import -window root` would.
 template <typename Field>
-int Show(Field& field, const QString& name, const QString& then) {
+int Show(Field& field, const QString& name, const QString& then, const QString& shot) {
   const QString address = Sample(name);
   if constexpr (requires { field.ShowAddress(address); }) {
     field.ShowAddress(address);
@@ -102,6 +104,12 @@ int Show(Field& field, const QString& name, const QString& then) {
   }
   if (then == "typed") QTest::keyClicks(&field, "abc");
   if (then == "selected") field.selectAll();
+  if (!shot.isEmpty()) {
+    QTimer::singleShot(1200, [&] {
+      QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+      QApplication::quit();
+    });
+  }
   return QApplication::exec();
 }
 
@@ -118,9 +126,9 @@ int main(int argc, char** argv) {
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
   field.setFocus();
   QApplication::processEvents();
-  // bench_ui_address show NAME [typed|selected]: the field on screen until closed.
+  // bench_ui_address show NAME [typed|selected|-] [SHOT.png]: the field on screen until closed.
   if (argc > 2 && QByteArray(argv[1]) == "show")
-    return Show(field, argv[2], argc > 3 ? argv[3] : "");
+    return Show(field, argv[2], argc > 3 ? argv[3] : "", argc > 4 ? argv[4] : "");
   const int idleSeconds = argc > 1 ? std::max(1, atoi(argv[1])) : 6;
 
   std::printf(
