@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/address_edit.h"
 
@@ -133,13 +136,18 @@ int main(int argc, char** argv) {
 
   std::printf(
       "wall / CPU milliseconds, best of five; idle: longest gap of a 5 ms timer, CPU share\n");
-  std::printf("%-8s %13s %13s %13s %13s %10s %7s\n", "address", "set", "typed", "backspace", "left",
-              "idle gap", "idle %");
-  for (const int megabytes : {0, 1, 3}) {
-    const QString start = "gopher://127.0.0.1:7070/1/";
-    const QString address = megabytes == 0
-                                ? start + "menu"
-                                : start + QString(megabytes * 1000000 - start.size(), QChar('x'));
+  std::printf("%-10s %13s %13s %13s %13s %10s %7s\n", "address", "set", "typed", "backspace",
+              "left", "idle gap", "idle %");
+  const QString start = "gopher://127.0.0.1:7070/1/";
+  std::vector<std::pair<std::string, QString>> addresses = {
+      {"short", start + "menu"},
+      {"1 MB", start + QString(1000000 - start.size(), QChar('x'))},
+      {"3 MB", start + QString(3000000 - start.size(), QChar('x'))}};
+  // With "marks": 3 MB of one letter under stacked combining accents, which draw no width.
+  if (argc > 2 && QByteArray(argv[2]) == "marks")
+    addresses.push_back(
+        {"3 MB marks", start + "a" + QString(3000000 - start.size(), QChar(0x301))});
+  for (const auto& [label, address] : addresses) {
     const TTimes set = Milliseconds([&] {
       field.setText(address);
       field.setCursorPosition(static_cast<int>(field.text().size()));
@@ -164,10 +172,8 @@ int main(int argc, char** argv) {
     auto both = [](const TTimes& times) {
       return QString::asprintf("%.1f/%.1f", times.Wall, times.Cpu).toStdString();
     };
-    std::printf("%-8s %13s %13s %13s %13s %10.1f %7.1f\n",
-                megabytes == 0 ? "short" : (std::to_string(megabytes) + " MB").c_str(),
-                both(set).c_str(), both(typed).c_str(), both(backspace).c_str(), both(left).c_str(),
-                gap, cpu);
+    std::printf("%-10s %13s %13s %13s %13s %10.1f %7.1f\n", label.c_str(), both(set).c_str(),
+                both(typed).c_str(), both(backspace).c_str(), both(left).c_str(), gap, cpu);
     std::fflush(stdout);
   }
   return 0;
