@@ -7,6 +7,7 @@ namespace tolvane::model {
 void TMemoryStream::SaveToFile(const std::string& fileName) const {
   TFileWriter file(fileName);
   file.Write(bytes_);
+  file.Commit();
 }
 
 }  // namespace tolvane::model

@@ -115,8 +115,8 @@ std::string TPageSource::SavedBytes() const {
   return out;
 }
 
-void TPageSource::SaveToFile(const std::string& fileName) const {
-  TFileWriter file(fileName);
+void TPageSource::SaveToFile(const std::string& fileName, const TWriteControl& control) const {
+  TFileWriter file(fileName, TNewFile::Nameless, control);
   // Written in chunks so that a huge page needs no second copy in memory.
   constexpr size_t kChunk = 1 << 20;
   std::string chunk;
@@ -130,6 +130,7 @@ void TPageSource::SaveToFile(const std::string& fileName) const {
     }
   }
   file.Write(chunk);
+  file.Commit();
 }
 
 }  // namespace tolvane::model

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/file_write.h"
+
 namespace tolvane::model {
 
 class TPageSource {
@@ -30,8 +32,9 @@ class TPageSource {
 
   // Every line followed by one LF: what SaveToFile writes.
   std::string SavedBytes() const;
-  // Throws TFileError.
-  void SaveToFile(const std::string& fileName) const;
+  // Writes SavedBytes() to a new file that then replaces `fileName`; throws TFileError, or
+  // TWriteStopped when `control` asks for a stop. After either the target is as it was.
+  void SaveToFile(const std::string& fileName, const TWriteControl& control = {}) const;
 
   // The number of lines that AddText makes of `text`.
   static size_t CountLines(std::string_view text);

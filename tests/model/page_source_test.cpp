@@ -160,7 +160,9 @@ TEST(PageSource, FileErrorsCarryTheUserFacingMessage) {
       source.SaveToFile("/dev/full");
       FAIL() << "no error on a full device";
     } catch (const TFileError& e) {
-      EXPECT_EQ(std::string(e.what()), "Stream write error");
+      // Which file and why, no longer a bare "Stream write error".
+      EXPECT_EQ(std::string(e.what()),
+                "Unable to write file \"/dev/full\": No space left on device");
     }
   }
 }

@@ -58,33 +58,51 @@ class TTempFolder {
 
 }  // namespace
 
-TEST(SpoolFile, BytesGoToTheTemporaryFolderAndLeaveWithTheObject) {
-  TTempFolder temp;
-  std::string bytes;
-  for (int i = 0; i < 70000; ++i) bytes += static_cast<char>(i * 7);
-  {
-    TSpoolFile spool;
-    EXPECT_EQ(fs::path(spool.Path()).parent_path(), temp.Path());
-    spool.Write(bytes.substr(0, 1000));
-    spool.Write(bytes.substr(1000));
-    EXPECT_EQ(spool.Size(), bytes.size());
-    EXPECT_EQ(ReadFile(spool.Path()), bytes);
-    EXPECT_EQ(temp.Files(), 1u);
-    struct stat info;
-    ASSERT_EQ(::stat(spool.Path().c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u) << "others cannot read it in the shared folder";
+std::string ReadBack(const TSpoolFile& spool) {
+  std::string bytes(spool.Size(), '\0');
+  EXPECT_EQ(::pread(spool.Descriptor(), bytes.data(), bytes.size(), 0),
+            static_cast<ssize_t>(bytes.size()));
+  return bytes;
+}
+
+// Nameless, the spool is never seen in the folder; the named fallback is, to its owner only.
+TEST(SpoolFile, BytesGoToTheTemporaryFolderNamelessOrNamedAndLeaveWithTheObject) {
+  for (TNewFile kind : {TNewFile::Nameless, TNewFile::Named}) {
+    SCOPED_TRACE(kind == TNewFile::Named ? "named" : "nameless");
+    TTempFolder temp;
+    std::string bytes;
+    for (int i = 0; i < 70000; ++i) bytes += static_cast<char>(i * 7);
+    {
+      TSpoolFile spool(kind);
+      spool.Write(bytes.substr(0, 1000));
+      spool.Write(bytes.substr(1000));
+      EXPECT_EQ(spool.Size(), bytes.size());
+      EXPECT_EQ(ReadBack(spool), bytes);
+      struct stat info;
+      ASSERT_EQ(::fstat(spool.Descriptor(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0600u) << "others cannot read it in the shared folder";
+      if (kind == TNewFile::Nameless) {
+        EXPECT_TRUE(spool.Nameless());
+        EXPECT_EQ(temp.Files(), 0u);
+      } else {
+        EXPECT_EQ(fs::path(spool.Path()).parent_path(), temp.Path());
+        EXPECT_EQ(temp.Files(), 1u);
+      }
+    }
+    EXPECT_EQ(temp.Files(), 0u) << "a download that was never saved leaves nothing";
   }
-  EXPECT_EQ(temp.Files(), 0u) << "a download that was never saved leaves nothing";
 }
 
 TEST(SpoolFile, ANameHoldingANulIsRefusedAndNothingIsWritten) {
-  TTempFolder temp;
-  const std::string name = (temp.Path() / "a").string() + std::string("\0.txt", 5);
-  TSpoolFile spool;
-  spool.Write("server bytes");
-  EXPECT_THROW(spool.SaveToFile(name), TFileError);
-  EXPECT_FALSE(fs::exists(temp.Path() / "a")) << "the name cut at the NUL was written";
-  EXPECT_TRUE(fs::exists(spool.Path())) << "the download is kept until it is given up";
+  for (TNewFile kind : {TNewFile::Nameless, TNewFile::Named}) {
+    TTempFolder temp;
+    const std::string name = (temp.Path() / "a").string() + std::string("\0.txt", 5);
+    TSpoolFile spool(kind);
+    spool.Write("server bytes");
+    EXPECT_THROW(spool.SaveToFile(name), TFileError);
+    EXPECT_FALSE(fs::exists(temp.Path() / "a")) << "the name cut at the NUL was written";
+    EXPECT_EQ(ReadBack(spool), "server bytes") << "the download is kept until it is given up";
+  }
 }
 
 TEST(SpoolFile, SavingMovesToANewPathAndFillsAnExistingFile) {

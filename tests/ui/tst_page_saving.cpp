@@ -185,9 +185,10 @@ void TstPageSaving::UnwritableFileShowsTheErrorAndLeavesThePageAlone_data() {
   QTest::newRow("folder is a file")
       << underFile << QString("Unable to create file \"%1\": %2").arg(underFile, strerror(ENOTDIR))
       << QString();
-  // Opens, then refuses every byte.
-  QTest::newRow("device full") << QString("/dev/full") << QString("Stream write error")
-                               << QString();
+  // Opens, then refuses every byte: which file and why, no longer a bare "Stream write error".
+  QTest::newRow("device full")
+      << QString("/dev/full")
+      << QString("Unable to write file \"/dev/full\": %1").arg(strerror(ENOSPC)) << QString();
 }
 
 void TstPageSaving::UnwritableFileShowsTheErrorAndLeavesThePageAlone() {

@@ -1,0 +1,289 @@
+// Saving never in place: the target is replaced whole or left exactly as it was, and nothing new
+// stays in its folder, whatever ends the save (a full disk, a stop, a kill).
+#include "model/file_write.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "model/page_source.h"
+#include "model/spool_file.h"
+
+using namespace tolvane::model;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A folder of the test's own, optionally on a small file system of its own (a real full disk);
+// TMPDIR points into a second folder while the object lives.
+class TFolders {
+ public:
+  explicit TFolders(size_t tmpfsBytes = 0) {
+    target_ = Make("tolvane-target-XXXXXX");
+    spool_ = Make("tolvane-tmp-XXXXXX");
+    if (tmpfsBytes > 0) {
+      const std::string options = "size=" + std::to_string(tmpfsBytes);
+      mounted_ = ::mount("tmpfs", target_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ::setenv("TMPDIR", spool_.c_str(), 1);
+  }
+  ~TFolders() {
+    ::unsetenv("TMPDIR");
+    if (mounted_) ::umount(target_.c_str());
+    fs::remove_all(target_);
+    fs::remove_all(spool_);
+  }
+  bool Mounted() const { return mounted_; }
+  const fs::path& Target() const { return target_; }
+  const fs::path& Spool() const { return spool_; }
+
+ private:
+  static fs::path Make(const char* name) {
+    std::string pattern = (fs::temp_directory_path() / name).string();
+    return ::mkdtemp(pattern.data());
+  }
+  fs::path target_, spool_;
+  bool mounted_ = false;
+};
+
+const std::string kOld = "the old file, which must survive\n";
+
+// The ways a save is made, each writing `bytes` to `path`.
+struct TSaveWay {
+  const char* Name;
+  std::function<void(const std::string& path, const std::string& bytes, TNewFile kind,
+                     const TWriteControl& control)>
+      Save;
+};
+
+const TSaveWay kWays[] = {{"writer",
+                           [](const std::string& path, const std::string& bytes, TNewFile kind,
+                              const TWriteControl& control) {
+                             TFileWriter file(path, kind, control);
+                             file.Write(bytes.substr(0, bytes.size() / 2));
+                             file.Write(bytes.substr(bytes.size() / 2));
+                             file.Commit();
+                           }},
+                          {"download", [](const std::string& path, const std::string& bytes,
+                                          TNewFile kind, const TWriteControl& control) {
+                             TSpoolFile spool(kind);
+                             spool.Write(bytes);
+                             spool.SaveToFile(path, control);
+                           }}};
+
+}  // namespace
+
+TEST(AtomicSave, ReplacesTheTargetWholeKeepingItsModeAndFollowingALink) {
+  for (const TSaveWay& way : kWays) {
+    for (TNewFile kind : {TNewFile::Nameless, TNewFile::Named}) {
+      SCOPED_TRACE(std::string(way.Name) + (kind == TNewFile::Named ? " named" : " nameless"));
+      TFolders folders;
+      const fs::path target = folders.Target() / "file.bin";
+      WriteFile(target, std::string(5 << 20, 'o'));
+      ::chmod(target.c_str(), 0604);
+      const std::string bytes = std::string("\0\r\n\xff", 4) + std::string(3 << 20, 'n');
+      way.Save(target, bytes, kind, {});
+      EXPECT_EQ(ReadFile(target), bytes);
+      struct stat info;
+      ASSERT_EQ(::stat(target.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0604u) << "the replaced file's mode";
+      EXPECT_EQ(Names(folders.Target()), std::set<std::string>{"file.bin"});
+      EXPECT_TRUE(Names(folders.Spool()).empty());
+
+      // A new file gets 0666 less the umask; through a link, the file behind it is replaced.
+      const mode_t mask = ::umask(027);
+      way.Save(folders.Target() / "new.bin", "new", kind, {});
+      ::umask(mask);
+      ASSERT_EQ(::stat((folders.Target() / "new.bin").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0640u);
+      fs::create_symlink("file.bin", folders.Target() / "link");
+      way.Save(folders.Target() / "link", "through the link", kind, {});
+      EXPECT_TRUE(fs::is_symlink(folders.Target() / "link"));
+      EXPECT_EQ(ReadFile(target), "through the link");
+      EXPECT_EQ(Names(folders.Target()), (std::set<std::string>{"file.bin", "link", "new.bin"}));
+    }
+  }
+}
+
+// The fault this mends: the old file was emptied first and left cut on a full disk, with only
+// "Stream write error" said. A real small file system where the system allows mounting one, and
+// a file size limit (which needs no privilege) as well.
+TEST(AtomicSave, AFullDiskLeavesTheOldFileAsItWasAndNothingNew) {
+  enum class TLimit { FullTmpfs, FileSizeLimit };
+  for (TLimit limit : {TLimit::FullTmpfs, TLimit::FileSizeLimit}) {
+    for (const TSaveWay& way : kWays) {
+      for (TNewFile kind : {TNewFile::Nameless, TNewFile::Named}) {
+        SCOPED_TRACE(std::string(way.Name) + (kind == TNewFile::Named ? " named" : " nameless") +
+                     (limit == TLimit::FullTmpfs ? " tmpfs" : " rlimit"));
+        TFolders folders(limit == TLimit::FullTmpfs ? 1 << 20 : 0);
+        // A download moved into place writes nothing that a size limit could stop.
+        if (limit == TLimit::FileSizeLimit && std::string(way.Name) == "download") continue;
+        if (limit == TLimit::FullTmpfs && !folders.Mounted()) {
+          std::cout << "no tmpfs could be mounted: the file size limit stands in\n";
+          continue;
+        }
+        const fs::path target = folders.Target() / "keep.txt";
+        WriteFile(target, kOld);
+        const std::string bytes(3 << 20, 'x');
+        std::string message;
+        auto save = [&] {
+          try {
+            way.Save(target, bytes, kind, {});
+          } catch (const TFileError& error) {
+            message = error.what();
+          }
+        };
+        if (limit == TLimit::FileSizeLimit) {
+          struct sigaction ignore {
+          }, old{};
+          ignore.sa_handler = SIG_IGN;
+          ::sigaction(SIGXFSZ, &ignore, &old);
+          rlimit saved{};
+          ::getrlimit(RLIMIT_FSIZE, &saved);
+          rlimit small = saved;
+          small.rlim_cur = 1 << 20;
+          ::setrlimit(RLIMIT_FSIZE, &small);
+          save();
+          ::setrlimit(RLIMIT_FSIZE, &saved);
+          ::sigaction(SIGXFSZ, &old, nullptr);
+        } else {
+          save();
+        }
+        const char* reason =
+            limit == TLimit::FullTmpfs ? "No space left on device" : "File too large";
+        EXPECT_EQ(message, "Unable to write file \"" + target.string() + "\": " + reason);
+        EXPECT_EQ(ReadFile(target), kOld);
+        EXPECT_EQ(Names(folders.Target()), std::set<std::string>{"keep.txt"});
+        EXPECT_TRUE(Names(folders.Spool()).empty());
+      }
+    }
+  }
+}
+
+TEST(AtomicSave, AStopLeavesTheOldFileAsItWasAndNothingNew) {
+  for (TNewFile kind : {TNewFile::Nameless, TNewFile::Named}) {
+    SCOPED_TRACE(kind == TNewFile::Named ? "named" : "nameless");
+    TFolders folders;
+    const fs::path target = folders.Target() / "keep.txt";
+    WriteFile(target, kOld);
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> written{0};
+    {
+      TFileWriter file(target, kind, {&stop, &written});
+      file.Write(std::string(1 << 20, 'a'));
+      EXPECT_EQ(written.load(), 1 << 20);
+      stop = true;
+      EXPECT_THROW(file.Write("more"), TWriteStopped);
+      EXPECT_THROW(file.Commit(), TWriteStopped);
+    }
+    // A download stopped while it is copied or moved into place.
+    TSpoolFile spool(kind);
+    spool.Write("downloaded");
+    EXPECT_THROW(spool.SaveToFile(target, {&stop, &written}), TWriteStopped);
+    EXPECT_EQ(ReadFile(target), kOld);
+    EXPECT_EQ(Names(folders.Target()), std::set<std::string>{"keep.txt"});
+  }
+}
+
+TEST(AtomicSave, AFileOnAnotherFileSystemIsCopiedIntoANewFile) {
+  // /dev/shm is a tmpfs of its own where there is one; the spool stays on the disk.
+  std::string pattern = "/dev/shm/tolvane-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) GTEST_SKIP() << "no /dev/shm";
+  const fs::path other = pattern;
+  TFolders folders;
+  struct stat a, b;
+  ASSERT_EQ(::stat(other.c_str(), &a), 0);
+  ASSERT_EQ(::stat(folders.Spool().c_str(), &b), 0);
+  if (a.st_dev == b.st_dev) {
+    fs::remove_all(other);
+    GTEST_SKIP() << "/dev/shm is on the temporary folder's file system";
+  }
+  for (TNewFile kind : {TNewFile::Nameless, TNewFile::Named}) {
+    WriteFile(other / "f.bin", kOld);
+    const std::string bytes = std::string(3 << 20, 'c') + "end";
+    TSpoolFile spool(kind);
+    spool.Write(bytes);
+    std::atomic<int64_t> written{0};
+    spool.SaveToFile(other / "f.bin", {nullptr, &written});
+    EXPECT_EQ(ReadFile(other / "f.bin"), bytes);
+    EXPECT_EQ(written.load(), static_cast<int64_t>(bytes.size()));
+    EXPECT_EQ(Names(other), std::set<std::string>{"f.bin"});
+  }
+  fs::remove_all(other);
+}
+
+// kill -9 in the middle: a nameless file goes with the process; the named fallback is what the
+// system without nameless files still leaves.
+TEST(AtomicSave, AKilledProcessLeavesNothingBehindWhereFilesCanBeNameless) {
+  enum class TWhat { Spool, Save };
+  for (TWhat what : {TWhat::Spool, TWhat::Save}) {
+    for (TNewFile kind : {TNewFile::Nameless, TNewFile::Named}) {
+      SCOPED_TRACE(std::string(what == TWhat::Spool ? "spool" : "save") +
+                   (kind == TNewFile::Named ? " named" : " nameless"));
+      TFolders folders;
+      const fs::path target = folders.Target() / "keep.txt";
+      WriteFile(target, kOld);
+      int ready[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        const std::string bytes(25 << 20, 'k');
+        if (what == TWhat::Spool) {
+          TSpoolFile spool(kind);
+          spool.Write(bytes);
+          (void)!::write(ready[1], "r", 1);
+          ::pause();
+        } else {
+          TFileWriter file(target, kind);
+          file.Write(bytes);
+          (void)!::write(ready[1], "r", 1);
+          ::pause();
+        }
+        ::_exit(0);
+      }
+      ::close(ready[1]);
+      char byte = 0;
+      ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+      ::close(ready[0]);
+      ::kill(child, SIGKILL);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(ReadFile(target), kOld);
+      const size_t left = Names(folders.Target()).size() - 1 + Names(folders.Spool()).size();
+      EXPECT_EQ(left, kind == TNewFile::Nameless ? 0u : 1u);
+    }
+  }
+}
