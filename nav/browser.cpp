@@ -23,6 +23,13 @@ std::string Size(uint64_t bytes) {
   return std::to_string((bytes + 1023) >> 10) + " KiB";
 }
 
+// Sets a flag for the length of a scope.
+struct TRequesting {
+  bool& Flag;
+  explicit TRequesting(bool& flag) : Flag(flag) { Flag = true; }
+  ~TRequesting() { Flag = false; }
+};
+
 }  // namespace
 
 std::string TooLargeMessage(const std::string& host, int32_t port, uint64_t cost, uint64_t budget) {
@@ -82,10 +89,12 @@ void TBrowser::GoToBookmark() {
 }
 
 void TBrowser::SavePage() {
+  if (requesting_) return;
   std::string name = FCurrentProtocol == "spartan" ? "export.gmi" : "export.txt";
   std::optional<std::string> path = window_.AskFileToWrite(name);
   if (!path) return;
-  FPageSource.SaveToFile(*path);
+  SaveFile(*path,
+           [&](const model::TWriteControl& control) { FPageSource.SaveToFile(*path, control); });
 }
 
 void TBrowser::FollowRow(int64_t row) {
@@ -156,8 +165,11 @@ void TBrowser::GotoGopherURL(model::TElementType kind, std::string host, int32_t
       SetLocation(std::move(host), port, std::move(selector));
       FCurrentType = kind;
       std::optional<std::string> path = window_.AskFileToWrite(SafeDownloadName(FCurrentSelector));
-      // A TFileError leaves here, before the address and status are written.
-      if (path) stream->SaveToFile(*path);
+      // A TFileError leaves here, before the address and status are written; a stop too.
+      if (path && !SaveFile(*path, [&](const model::TWriteControl& control) {
+            stream->SaveToFile(*path, control);
+          }))
+        return;
       break;
     }
     case model::TFollow::WebLink:
@@ -240,11 +252,7 @@ void TBrowser::RemoveHistory() {
 net::TFetchResult TBrowser::RunRequest(const std::string& host, int32_t port,
                                        std::string_view request, std::string& answer,
                                        const net::TAnswerUse& use) {
-  struct TRequesting {
-    bool& Flag;
-    explicit TRequesting(bool& flag) : Flag(flag) { Flag = true; }
-    ~TRequesting() { Flag = false; }
-  } requesting(requesting_);
+  TRequesting requesting(requesting_);
   return requests_.RunRequest(host, port, request, answer, use);
 }
 
@@ -306,6 +314,18 @@ std::unique_ptr<model::TSpoolFile> TBrowser::RetrieveBinary(const std::string& h
   if (result.Ok()) return file;
   ReportFailure(result);
   return nullptr;
+}
+
+bool TBrowser::SaveFile(const std::string& fileName,
+                        const std::function<void(const model::TWriteControl&)>& write) {
+  TRequesting requesting(requesting_);
+  try {
+    requests_.RunSave(fileName, write);
+    return true;
+  } catch (const model::TWriteStopped&) {
+    window_.SetStatusText(std::string(kStatusSaveStopped));
+    return false;
+  }
 }
 
 void TBrowser::ReportFailure(const net::TFetchResult& result) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ inline constexpr std::string_view kStatusIncomplete = "Page incomplete: ";
 inline constexpr std::string_view kFailedCaption = "Failed to get data";
 inline constexpr std::string_view kFailedPrefix = "Failed to get data: ";
 inline constexpr std::string_view kTooLargeCaption = "Page too large";
+inline constexpr std::string_view kStatusSaveStopped =
+    "Saving stopped; the file was left as it was.";
 
 // What the user reads when the page from host:port was not built: it would cost `cost` bytes,
 // more than `budget`; with no figures, memory ran out while it was built.
@@ -112,6 +115,10 @@ class TBrowser {
                                        std::string_view request, model::TPageKind kind,
                                        bool addHistory, std::string& status);
   void ReportFailure(const net::TFetchResult& result);
+  // Writes through the request seam, guarded as a request is; false when the user stopped it
+  // (said in the status bar). A TFileError leaves here.
+  bool SaveFile(const std::string& fileName,
+                const std::function<void(const model::TWriteControl&)>& write);
   net::TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
                                std::string& answer, const net::TAnswerUse& use = {});
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "model/file_write.h"
 #include "net/transport.h"
 
 namespace tolvane::nav {
@@ -19,6 +21,15 @@ class TRequestSeam {
   virtual net::TFetchResult RunRequest(const std::string& host, int32_t port,
                                        std::string_view request, std::string& answer,
                                        const net::TAnswerUse& use = {}) = 0;
+
+  // Runs a save to its end: `write` writes the file named `fileName`, stopping when its control
+  // says so. What it throws reaches the caller (TFileError, TWriteStopped). The window runs it
+  // on its worker with the progress line and Stop; this one runs it here.
+  virtual void RunSave(const std::string& fileName,
+                       const std::function<void(const model::TWriteControl&)>& write) {
+    (void)fileName;
+    write({});
+  }
 };
 
 // Blocks the caller until the request ends.

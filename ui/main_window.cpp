@@ -329,6 +329,11 @@ TFetchResult TMain::RunRequest(const std::string& host, int32_t port, std::strin
   return requests_->Run(host, port, request, answer, use);
 }
 
+void TMain::RunSave(const std::string& fileName,
+                    const std::function<void(const TWriteControl&)>& write) {
+  requests_->RunSave("Saving to " + DisplayText(fileName), write);
+}
+
 // The main window's keyboard shortcuts, and the commands that only the keyboard reaches: copying
 // the current row and its address. Each shortcut acts as its button or menu item does; while a
 // request runs the request runner lets none of them through but Esc, which stops the request.

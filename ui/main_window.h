@@ -61,6 +61,8 @@ class TMain : public QMainWindow,
   tolvane::net::TFetchResult RunRequest(const std::string& host, int32_t port,
                                         std::string_view request, std::string& answer,
                                         const tolvane::net::TAnswerUse& use) override;
+  void RunSave(const std::string& fileName,
+               const std::function<void(const tolvane::model::TWriteControl&)>& write) override;
 
  protected:
   void showEvent(QShowEvent* event) override;

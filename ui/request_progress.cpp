@@ -95,7 +95,14 @@ TRequestProgress::TRequestProgress(QWidget& view) : QFrame(&view), view_(view) {
   Place();
 }
 
+void TRequestProgress::StartSave(const QString& target) {
+  Start(target);
+  saving_ = true;
+  Update(0, -1, 0);
+}
+
 void TRequestProgress::Start(const QString& target) {
+  saving_ = false;
   target_ = target;
   ElideTarget();
   targetLabel_->setToolTip(target);
@@ -103,8 +110,11 @@ void TRequestProgress::Start(const QString& target) {
 }
 
 void TRequestProgress::Update(int64_t bytes, double bytesPerSecond, int64_t seconds) {
-  QString text =
-      bytes == 0 ? QString("Waiting for the server") : ByteCountText(bytes) + " received";
+  QString text;
+  if (saving_)
+    text = bytes == 0 ? QString("Writing") : ByteCountText(bytes) + " written";
+  else
+    text = bytes == 0 ? QString("Waiting for the server") : ByteCountText(bytes) + " received";
   if (bytes > 0 && bytesPerSecond >= 0) text += ", " + RateText(bytesPerSecond);
   if (seconds > 0) text += QString(", %1 s").arg(seconds);
   statusLabel_->setText(text);

@@ -28,6 +28,8 @@ class TRequestProgress : public QFrame {
 
   // A new request: names its target and clears the counts.
   void Start(const QString& target);
+  // A save: names it and counts the bytes written instead.
+  void StartSave(const QString& target);
   // What has arrived so far; a rate below 0 is not shown.
   void Update(int64_t bytes, double bytesPerSecond, int64_t seconds);
 
@@ -47,6 +49,7 @@ class TRequestProgress : public QFrame {
 
   QWidget& view_;
   QString target_;
+  bool saving_ = false;
   QLabel* targetLabel_;
   QLabel* statusLabel_;
   QProgressBar* busy_;

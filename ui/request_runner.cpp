@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QShortcutEvent>
 #include <QWidget>
+#include <exception>
 #include <thread>
 
 #include "ui/request_progress.h"
@@ -131,6 +132,57 @@ TFetchResult TRequestRunner::RunOnWorker(const std::string& host, int32_t port,
   if (!done) cancel_ = true;
   worker.join();
   return result;
+}
+
+void TRequestRunner::RunSave(
+    const QString& target, const std::function<void(const tolvane::model::TWriteControl&)>& write) {
+  TFlagScope busy(busy_);
+  cancel_ = false;
+  received_ = 0;
+  samples_.assign(1, {0, 0});
+  elapsed_.start();
+  progress_->StartSave(target);
+  showTimer_.start();
+  qApp->installEventFilter(this);
+
+  std::exception_ptr failure;
+  {
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+    const tolvane::model::TWriteControl control{&cancel_, &received_};
+    std::thread worker;
+    try {
+      // Until the join the worker touches only the file, what `write` reads (the window changes
+      // nothing while busy), `failure` and the atomics.
+      worker = std::thread([&] {
+        try {
+          write(control);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        done = true;
+        QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit));
+      });
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (worker.joinable()) {
+      // Returns when the worker is done, or early when the application quits.
+      loop.exec();
+      if (!done) cancel_ = true;
+      worker.join();
+    }
+  }
+
+  qApp->removeEventFilter(this);
+  showTimer_.stop();
+  updateTimer_.stop();
+  progress_->hide();
+  if (progressShown_) {
+    progressShown_ = false;
+    QApplication::restoreOverrideCursor();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TRequestRunner::Stop() {

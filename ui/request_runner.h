@@ -11,10 +11,12 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "model/file_write.h"
 #include "net/transport.h"
 
 class QWidget;
@@ -45,6 +47,12 @@ class TRequestRunner : public QObject {
   // spooled, a page built); Cancelled when it was stopped.
   tolvane::net::TFetchResult Run(const std::string& host, int32_t port, std::string_view request,
                                  std::string& answer, const tolvane::net::TAnswerUse& use = {});
+
+  // Runs a save on the worker as Run runs a request: the window guarded, after half a second the
+  // progress line naming `target` with the bytes written, and Stop, Esc or closing the window
+  // asking `write` to stop. What `write` throws is thrown here once the worker is done.
+  void RunSave(const QString& target,
+               const std::function<void(const tolvane::model::TWriteControl&)>& write);
 
   bool Busy() const { return busy_; }
   // Ends the running request soon; nothing when none runs.
