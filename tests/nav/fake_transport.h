@@ -2,6 +2,7 @@
 // transport.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +28,19 @@ class TFakeTransport : public tolvane::nav::TRequestSeam {
   // Ports that the real transport is sent to instead (the port asked for is still recorded):
   // how a test serves the fixed ports 70 and 300 from loopback servers on ephemeral ports.
   std::map<int32_t, uint16_t> PortMap;
+  // Saves: how many ran, whether each is stopped as it begins, and what runs meanwhile.
+  int Saves = 0;
+  bool StopSaves = false;
+  std::function<void()> DuringSave;
+
+  void RunSave(const std::string& fileName,
+               const std::function<void(const tolvane::model::TWriteControl&)>& write) override {
+    ++Saves;
+    (void)fileName;
+    if (DuringSave) DuringSave();
+    std::atomic<bool> stop{StopSaves};
+    write({&stop, nullptr});
+  }
 
   tolvane::net::TFetchResult RunRequest(const std::string& host, int32_t port,
                                         std::string_view request, std::string& answer,

@@ -977,6 +977,50 @@ TEST(Commands, SavePageOffersTheNameByProtocolAndWritesTheLastMenuOrSpartanPage)
   std::remove(path.c_str());
 }
 
+TEST(Commands, SavesRunThroughTheSeamAndAStoppedOneLeavesTheFileAsItWas) {
+  TBench bench;
+  bench.Browser.FormShow();
+  const std::string path = TempPath("kept-by-stop");
+  {
+    std::ofstream old(path);
+    old << "old contents";
+  }
+  bench.Window.SaveAnswer = path;
+  bench.Window.Address = "as shown before";
+  bench.Window.Status = "before";
+  // Nothing else may start while a save runs.
+  size_t requestsDuringSave = 0;
+  bench.Net.DuringSave = [&] {
+    EXPECT_TRUE(bench.Browser.Requesting());
+    requestsDuringSave = bench.Net.Requests.size();
+    bench.Browser.FollowRow(bench.Row("Archive"));
+    bench.Browser.SavePage();
+    EXPECT_EQ(bench.Net.Requests.size(), requestsDuringSave);
+  };
+  bench.Net.StopSaves = true;
+
+  bench.Browser.SavePage();
+  EXPECT_EQ(bench.Net.Saves, 1);
+  EXPECT_EQ(ReadFile(path), "old contents");
+  EXPECT_EQ(bench.Window.Status, "Saving stopped; the file was left as it was.");
+  EXPECT_TRUE(bench.Window.Dialogs.empty());
+
+  // A download stopped while it is saved: the address field is not reached, as on a failure.
+  bench.Window.Status = "before";
+  bench.Browser.FollowRow(bench.Row("Archive"));
+  EXPECT_EQ(bench.Net.Saves, 2);
+  EXPECT_EQ(ReadFile(path), "old contents");
+  EXPECT_EQ(bench.Window.Status, "Saving stopped; the file was left as it was.");
+  EXPECT_EQ(bench.Window.Address, "as shown before");
+  EXPECT_FALSE(bench.Browser.Requesting());
+
+  bench.Net.StopSaves = false;
+  bench.Browser.FollowRow(bench.Row("Archive"));
+  EXPECT_EQ(ReadFile(path), kBinary);
+  EXPECT_EQ(bench.Window.Status, "Request loaded successfully.");
+  std::remove(path.c_str());
+}
+
 }  // namespace
 
 namespace {

@@ -4,14 +4,19 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "model/elements.h"
 #include "tests/ui/ui_harness.h"
 #include "ui/content_view.h"
+#include "ui/request_progress.h"
+#include "ui/request_runner.h"
 
 using namespace tolvane::model;
 
@@ -46,6 +51,7 @@ class TstPageSaving : public QObject {
   void CancelledDialogWritesNothing();
   void UnwritableFileShowsTheErrorAndLeavesThePageAlone_data();
   void UnwritableFileShowsTheErrorAndLeavesThePageAlone();
+  void SavingRunsOnTheWorkerAndStopLeavesTheFileAsItWas();
 
  private:
   QTemporaryDir dir_;
@@ -216,6 +222,54 @@ void TstPageSaving::UnwritableFileShowsTheErrorAndLeavesThePageAlone() {
   QCOMPARE(window->Browser().Elements().size(), 1u);
   QCOMPARE(window->Requests.size(), 1u);
   QCOMPARE(window->StatusText(), QString("Request loaded successfully."));
+}
+
+// The save is held on the worker until Stop is asked for, so the progress line is seen for sure.
+void TstPageSaving::SavingRunsOnTheWorkerAndStopLeavesTheFileAsItWas() {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("export.txt");
+  QFile old(path);
+  QVERIFY(old.open(QIODevice::WriteOnly));
+  old.write("the old file\n");
+  old.close();
+  TDialogCloser dialogs;
+  dialogs.SaveAs = path;
+  TSite site;
+  site.Set("", MenuLine('1', {"Docs", "/docs"}) + ".\r\n");
+  auto window = OpenWindow(site);
+  QVERIFY(window);
+  window->BeforeSave = [](const TWriteControl& control) {
+    for (int waited = 0; waited < 20000 && !control.Stop->load(); ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  TRequestProgress& progress = window->RequestRunner().Progress();
+  bool shown = false;
+  QString target, status;
+  const bool waited = RunWhileRequesting(
+      *window, [&] { SavePage(*window); },
+      [&] {
+        shown = QTest::qWaitFor([&] { return progress.isVisible(); }, 5000);
+        target = progress.Target();
+        status = progress.Status();
+        QTest::mouseClick(&progress.StopButton(), Qt::LeftButton);
+      });
+  QVERIFY(waited);
+  QVERIFY(shown);
+  QVERIFY(window->SavedOffWindowThread);
+  QCOMPARE(target, "Saving to " + path);
+  QCOMPARE(status, QString("Writing"));
+  QVERIFY(!progress.isVisible());
+  QCOMPARE(window->StatusText(), QString("Saving stopped; the file was left as it was."));
+  QVERIFY(dialogs.Seen.empty());
+  QCOMPARE(ReadAll(path), QByteArray("the old file\n"));
+  QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList{"export.txt"});
+
+  // Not stopped, the same save replaces the file.
+  window->BeforeSave = nullptr;
+  SavePage(*window);
+  QCOMPARE(ReadAll(path), QByteArray("1Docs\t/docs\n.\n"));
+  QCOMPARE(window->Saves, 2);
 }
 
 QTEST_MAIN(TstPageSaving)

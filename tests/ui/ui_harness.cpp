@@ -21,6 +21,17 @@
 using namespace tolvane::net;
 using namespace tolvane::nav;
 
+void TTestMain::RunSave(const std::string& fileName,
+                        const std::function<void(const tolvane::model::TWriteControl&)>& write) {
+  ++Saves;
+  const std::thread::id windowThread = std::this_thread::get_id();
+  TMain::RunSave(fileName, [&](const tolvane::model::TWriteControl& control) {
+    SavedOffWindowThread = std::this_thread::get_id() != windowThread;
+    if (BeforeSave) BeforeSave(control);
+    write(control);
+  });
+}
+
 TFetchResult TTestMain::RunRequest(const std::string& host, int32_t port, std::string_view request,
                                    std::string& answer, const TAnswerUse& use) {
   Requests.push_back(

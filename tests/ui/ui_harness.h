@@ -59,6 +59,12 @@ class TTestMain : public TMain {
   std::vector<TRequestRecord> Requests;
   // Called on the worker just before a page is built from the answer.
   std::function<void()> BeforeBuild;
+  // Saves: recorded, and handed on with BeforeSave called where the save runs, first.
+  void RunSave(const std::string& fileName,
+               const std::function<void(const tolvane::model::TWriteControl&)>& write) override;
+  std::function<void(const tolvane::model::TWriteControl&)> BeforeSave;
+  int Saves = 0;
+  bool SavedOffWindowThread = false;
   std::vector<std::string> OpenedUrls;
 
   TContentView& View();
