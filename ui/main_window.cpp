@@ -331,7 +331,7 @@ TFetchResult TMain::RunRequest(const std::string& host, int32_t port, std::strin
 
 void TMain::RunSave(const std::string& fileName,
                     const std::function<void(const TWriteControl&)>& write) {
-  requests_->RunSave("Saving to " + DisplayText(fileName), write);
+  requests_->RunSave(DisplayText(fileName), write);
 }
 
 // The main window's keyboard shortcuts, and the commands that only the keyboard reaches: copying

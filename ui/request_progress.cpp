@@ -96,13 +96,15 @@ TRequestProgress::TRequestProgress(QWidget& view) : QFrame(&view), view_(view) {
 }
 
 void TRequestProgress::StartSave(const QString& target) {
-  Start(target);
-  saving_ = true;
-  Update(0, -1, 0);
+  Begin(target, true);
 }
 
 void TRequestProgress::Start(const QString& target) {
-  saving_ = false;
+  Begin(target, false);
+}
+
+void TRequestProgress::Begin(const QString& target, bool saving) {
+  saving_ = saving;
   target_ = target;
   ElideTarget();
   targetLabel_->setToolTip(target);
@@ -143,6 +145,6 @@ void TRequestProgress::Place() {
 
 void TRequestProgress::ElideTarget() {
   const int room = std::max(targetLabel_->width(), 1);
-  targetLabel_->setText(
-      targetLabel_->fontMetrics().elidedText("Fetching " + target_, Qt::ElideRight, room));
+  targetLabel_->setText(targetLabel_->fontMetrics().elidedText(
+      (saving_ ? "Saving to " : "Fetching ") + target_, Qt::ElideRight, room));
 }

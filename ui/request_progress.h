@@ -28,7 +28,7 @@ class TRequestProgress : public QFrame {
 
   // A new request: names its target and clears the counts.
   void Start(const QString& target);
-  // A save: names it and counts the bytes written instead.
+  // A save: names the file it writes and counts the bytes written instead.
   void StartSave(const QString& target);
   // What has arrived so far; a rate below 0 is not shown.
   void Update(int64_t bytes, double bytesPerSecond, int64_t seconds);
@@ -44,6 +44,7 @@ class TRequestProgress : public QFrame {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Begin(const QString& target, bool saving);
   void Place();
   void ElideTarget();
 

@@ -256,7 +256,7 @@ void TstPageSaving::SavingRunsOnTheWorkerAndStopLeavesTheFileAsItWas() {
   QVERIFY(waited);
   QVERIFY(shown);
   QVERIFY(window->SavedOffWindowThread);
-  QCOMPARE(target, "Saving to " + path);
+  QCOMPARE(target, path);
   QCOMPARE(status, QString("Writing"));
   QVERIFY(!progress.isVisible());
   QCOMPARE(window->StatusText(), QString("Saving stopped; the file was left as it was."));

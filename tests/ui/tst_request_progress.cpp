@@ -126,6 +126,15 @@ void TstRequestProgress::ShownAfterStartAndUpdate() {
   QCOMPARE(progress.Status(), QString("1.50 KB received, 50.0 KB/s, 4 s"));
   progress.Update(1536, -1, 0);
   QCOMPARE(progress.Status(), QString("1.50 KB received"));
+  // A save counts what is written; the next request counts what arrives again.
+  progress.StartSave("/home/u/export.txt");
+  QCOMPARE(progress.Target(), QString("/home/u/export.txt"));
+  QCOMPARE(progress.Status(), QString("Writing"));
+  progress.Update(1536, 51200, 4);
+  QCOMPARE(progress.Status(), QString("1.50 KB written, 50.0 KB/s, 4 s"));
+  progress.Start("127.0.0.1:70 /next");
+  progress.Update(1536, -1, 0);
+  QCOMPARE(progress.Status(), QString("1.50 KB received"));
   // It lies along the view's foot and follows its size.
   view.resize(600, 300);
   QCOMPARE(progress.geometry().bottom(), 300 - 8 - 1);
