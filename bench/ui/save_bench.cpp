@@ -5,6 +5,8 @@
 //
 //   save page 100 MiB          Save page of a 100 MiB menu, over an existing file
 //   download 500 MiB           a 500 MiB download (fetch and save) over an existing file
+//   ... dialog cancelled       the same with the save dialog cancelled: what the dialog and the
+//                              fetch cost the window without any writing
 //
 //   bench_ui_save [FOLDER]     the files are written in FOLDER (default: the temporary folder)
 #include <arpa/inet.h>
@@ -117,6 +119,7 @@ class TGapProbe {
 };
 
 void MakeOld(const QString& path) {
+  if (path.isEmpty()) return;
   QFile old(path);
   if (!old.open(QIODevice::WriteOnly)) return;
   old.write(QByteArray(1 << 20, 'o'));
@@ -135,13 +138,15 @@ void Measure(const char* name, const std::function<void()>& command, const QStri
     total = probe.Elapsed();
     done = true;
   });
-  QTest::qWaitFor([&] { return done; }, 600000);
+  if (!QTest::qWaitFor([&] { return done; }, 600000)) std::fprintf(stderr, "%s timed out\n", name);
   const double gap = probe.Stop();
-  const qint64 size = QFileInfo(path).size();
-  std::printf("%-24s longest gap %8.1f ms   command %8.1f ms   file %s\n", name, gap, total,
-              size == expected ? "complete" : "WRONG SIZE");
+  const qint64 size = path.isEmpty() ? 0 : QFileInfo(path).size();
+  std::printf("%-36s longest gap %8.1f ms   command %8.1f ms   file %s\n", name, gap, total,
+              path.isEmpty()     ? "none"
+              : size == expected ? "complete"
+                                 : "WRONG SIZE");
   std::fflush(stdout);
-  QFile::remove(path);
+  if (!path.isEmpty()) QFile::remove(path);
 }
 
 }  // namespace
@@ -175,15 +180,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the big page did not load\n");
     return 1;
   }
+  auto save = [&] { window->findChild<QAction*>("miSave")->trigger(); };
+  auto download = [&] { window->Browser().FollowRow(1); };
+  dialogs.SaveAs.clear();
+  Measure("save page, dialog cancelled", save, QString(), 0);
+  dialogs.SaveAs = path;
   for (int round = 0; round < 3; ++round) {
-    Measure(
-        "save page 100 MiB", [&] { window->findChild<QAction*>("miSave")->trigger(); }, path,
-        kPageBytes / 64 * 63 + 2);
+    Measure("save page 100 MiB", save, path, kPageBytes / 64 * 63 + 2);
   }
   window->Browser().GoBack();
+  dialogs.SaveAs.clear();
+  Measure("download 500 MiB, dialog cancelled", download, QString(), 0);
+  dialogs.SaveAs = path;
   for (int round = 0; round < 3; ++round) {
-    Measure(
-        "download 500 MiB", [&] { window->Browser().FollowRow(1); }, path, kDownloadBytes);
+    Measure("download 500 MiB", download, path, kDownloadBytes);
   }
   if (!dialogs.Seen.empty())
     std::fprintf(stderr, "a message came up: %s\n", qPrintable(dialogs.Seen[0].Text));
