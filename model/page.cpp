@@ -80,13 +80,14 @@ TPageBuilder::TPageBuilder(TPageKind kind, uint64_t budget, const std::atomic<bo
   page_.Rows = TElementList(rule);
 }
 
-void TPageBuilder::Count(std::string_view bytes) {
-  // Whole lines only (or the last one), so that AlteredLineBytes adds up line by line.
+void TPageBuilder::Count(std::string_view answer) {
+  // Every byte as it comes, also of a line not yet whole: a long last line leaves no counting for
+  // the end. What lines must be altered is counted as they are built.
+  const std::string_view bytes = answer.substr(counted_);
+  counted_ = answer.size();
   counts_.Size += bytes.size();
   counts_.Lfs += CountOf(bytes, '\n');
-  const uint64_t crs = CountOf(bytes, '\r');
-  counts_.Crs += crs;
-  if (crs) counts_.Altered += AlteredLineBytes(bytes);
+  counts_.Crs += CountOf(bytes, '\r');
   if (kind_ == TPageKind::GopherText) counts_.Tabs += CountOf(bytes, '\t');
 }
 
@@ -100,7 +101,8 @@ void TPageBuilder::Drop() {
 void TPageBuilder::Build(std::string_view answer, size_t upTo, bool last) {
   const size_t from = static_cast<size_t>(done_.load(std::memory_order_relaxed));
   const std::string_view bytes = answer.substr(from, upTo - from);
-  Count(bytes);
+  // AlteredLineBytes adds up line by line, so it is taken over whole lines (or the last one).
+  if (std::memchr(bytes.data(), '\r', bytes.size())) counts_.Altered += AlteredLineBytes(bytes);
   if (!refused_ && CostOf(kind_, counts_) > budget_) {
     // The cost only grows: this page will be refused whatever still comes.
     refused_ = true;
@@ -152,6 +154,7 @@ void TPageBuilder::Build(std::string_view answer, size_t upTo, bool last) {
 }
 
 void TPageBuilder::Feed(std::string_view answerSoFar) {
+  Count(answerSoFar);
   const size_t from = static_cast<size_t>(done_.load(std::memory_order_relaxed));
   if (answerSoFar.size() <= from) return;
   const void* lf = memrchr(answerSoFar.data() + from, '\n', answerSoFar.size() - from);
@@ -163,7 +166,10 @@ void TPageBuilder::Feed(std::string_view answerSoFar) {
 TPage TPageBuilder::Finish(std::string&& answer) {
   Feed(answer);
   Build(answer, answer.size(), true);
-  if (stopped_ || (stop_ && stop_->load(std::memory_order_relaxed))) throw TBuildStopped();
+  if (stopped_ || (stop_ && stop_->load(std::memory_order_relaxed))) {
+    Drop();
+    throw TBuildStopped();
+  }
   const uint64_t cost = CostOf(kind_, counts_);
   if (cost > budget_) throw TPageTooLarge(cost, budget_);
   if (failed_) throw std::bad_alloc();

@@ -74,7 +74,8 @@ class TPageBuilder {
     uint64_t Altered = 0;
   };
   static uint64_t CostOf(TPageKind kind, const TCounts& counts);
-  void Count(std::string_view bytes);
+  // Counts the bytes from counted_ to the end of `answer`.
+  void Count(std::string_view answer);
   // Builds the lines of `answer` from done_ to `upTo` (a line start, or the end when `last`).
   void Build(std::string_view answer, size_t upTo, bool last);
   void Drop();
@@ -88,6 +89,7 @@ class TPageBuilder {
   bool refused_ = false;  // the cost is already over the budget: only counting goes on
   bool failed_ = false;   // memory ran out
   bool stopped_ = false;
+  size_t counted_ = 0;
   std::atomic<int64_t> built_{0};
   std::atomic<int64_t> done_{0};
 };
