@@ -7,7 +7,8 @@
 //   VmHWM                the process's peak resident memory after the 1,000,000-line page
 //   lateness             the worst delay of a 10 ms timer on the window's thread during a load
 //   peak                 the peak resident memory while one page loads (VmHWM reset before it)
-//   last byte            the site's last byte sent to the page painted, per load
+//   last byte            the site's last byte sent to the page painted, per load; and from the
+//                        browser's last read (the answer's end) to the page painted
 //   gap                  the longest wait of a 5 ms ping posted to the window's thread from
 //                        another thread during a load: the window seen from outside
 //   Esc                  an Esc pressed at 20 moments spread over a load to the request ended
@@ -19,6 +20,7 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -300,6 +302,8 @@ TClickTimes TimeClicks(TTestMain& window, int row, int runs, size_t wantRows) {
 
 struct TLoadTimes {
   std::vector<double> LastByteToPainted;
+  // From the end of the answer on the browser's side: the worker's last read.
+  std::vector<double> ReceivedToPainted;
   std::vector<double> Gap;
 };
 
@@ -312,12 +316,16 @@ TLoadTimes TimeLoads(TTestMain& window, int row, int runs) {
     GoHome(window);
     QCoreApplication::processEvents();
     LatestLastByte();
+    std::atomic<int64_t> received{-1};
+    window.BeforeBuild = [&] { received = MonotonicNs(); };
     pinger.Start();
     // The refresh repaints before the click returns.
     ClickRow(window, row);
     const int64_t painted = MonotonicNs();
+    window.BeforeBuild = nullptr;
     times.Gap.push_back(pinger.Stop());
     times.LastByteToPainted.push_back(Ms(painted - LatestLastByte()));
+    times.ReceivedToPainted.push_back(Ms(painted - received));
   }
   return times;
 }
@@ -357,6 +365,9 @@ std::vector<double> TimeStops(TTestMain& window, int row, double loadMs, int tri
 void ReportLoads(const char* what, const TLoadTimes& times) {
   std::printf("%-34s median %9.2f ms   worst %9.2f ms\n", what, Median(times.LastByteToPainted),
               *std::max_element(times.LastByteToPainted.begin(), times.LastByteToPainted.end()));
+  std::printf("%-34s median %9.2f ms   worst %9.2f ms\n", "  from the last byte received",
+              Median(times.ReceivedToPainted),
+              *std::max_element(times.ReceivedToPainted.begin(), times.ReceivedToPainted.end()));
   std::printf("%-34s worst %9.2f ms\n", "  window gap (5 ms pings)",
               *std::max_element(times.Gap.begin(), times.Gap.end()));
 }
@@ -449,7 +460,11 @@ int main(int argc, char** argv) {
 
   // The figures of building while receiving: last byte to painted, the window's gaps, Esc.
   GoHome(*window);
-  QCoreApplication::processEvents();
+  // The pages before are freed, also where that is left to a thread of its own.
+  for (int i = 0; i < 20; ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
   const std::string status = ProcStatus("VmRSS:");
   const double before = std::atof(status.c_str());
   ResetPeak();
