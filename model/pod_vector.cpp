@@ -12,8 +12,9 @@ namespace tolvane::model::pod_detail {
 
 namespace {
 
-// Below this the allocator's own storage serves; above it a mapping can grow without a copy.
-constexpr size_t kMapped = size_t{1} << 20;
+// Below this the allocator's own storage serves; above it a mapping can grow without a copy. Low,
+// so that the steps grown through the allocator leave little of its memory behind.
+constexpr size_t kMapped = size_t{64} << 10;
 
 size_t Rounded(size_t bytes) {
   static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));

@@ -13,7 +13,7 @@ namespace tolvane::model {
 
 namespace pod_detail {
 
-// Storage of `bytes`; a mapping of its own from kMapped on.
+// Storage of `bytes`; a mapping of its own from 64 KiB on.
 void* Allocate(size_t bytes);
 // Moves `old` (holding `used` bytes in storage of `had`) into storage of `bytes`.
 void* Reallocate(void* old, size_t had, size_t used, size_t bytes);

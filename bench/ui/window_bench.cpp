@@ -441,6 +441,20 @@ int main(int argc, char** argv) {
   while (firstPaint.At < 0 && clock.elapsed() < 20000) QCoreApplication::processEvents();
   std::printf("%-34s %9.2f ms\n", "start-up to the first painted menu", Ms(firstPaint.At));
   std::printf("%-34s %s\n", "VmHWM after start-up", ProcStatus("VmHWM:").c_str());
+  if (argc > 1 && std::string(argv[1]) == "memory") {
+    // Only the first load of the 1,000,000-line menu after start-up, with nothing freed before.
+    const double size = static_cast<double>(BigMenu(1000000).size());
+    QCoreApplication::processEvents();
+    const double rss = std::atof(ProcStatus("VmRSS:").c_str());
+    ResetPeak();
+    ClickRow(*window, 1);
+    const double hwm = std::atof(ProcStatus("VmHWM:").c_str());
+    std::printf("%-34s %9.3f   (%.0f kB over %.0f kB)\n", "peak per answer byte, first load",
+                (hwm - rss) * 1024 / size, hwm - rss, rss);
+    window.reset();
+    close(down[1]);
+    return 0;
+  }
 
   Report("click to painted 100,000 lines", TimeClicks(*window, 0, 7, 100000));
   Report("click to painted 1,000,000 lines", TimeClicks(*window, 1, 5, 1000000));
