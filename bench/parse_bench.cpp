@@ -205,7 +205,9 @@ void FinishWhileArriving(benchmark::State& state, TPageKind kind, const std::str
     TPage page = builder.Finish(std::move(received));
     benchmark::DoNotOptimize(page.Rows.size());
     state.PauseTiming();
-    held = page.Rows.CapacityBytes() + page.Source.CapacityBytes();
+    // The answer counted once, as the transport holds it, whatever room its string grew.
+    held = page.Rows.CapacityBytes() + page.Source.CapacityBytes() -
+           page.Source.SharedText()->capacity() + answer.size();
     page = TPage();
     state.ResumeTiming();
   }
