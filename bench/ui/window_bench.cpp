@@ -248,7 +248,7 @@ class TPinger {
 };
 
 // When the site sent the last byte of its latest answer; answers before it are skipped.
-int64_t g_fromSite = -1;
+int g_fromSite = -1;
 int64_t LatestLastByte() {
   int64_t stamp = -1;
   pollfd wait{g_fromSite, POLLIN, 0};
