@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/gopher_menu.h"
+#include "model/page.h"
 #include "model/page_source.h"
 #include "model/text_page.h"
 
@@ -167,6 +168,91 @@ void BM_GopherTextPipeline(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
 BENCHMARK(BM_GopherTextPipeline)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// What is left to do once the last byte of an answer is in. After the close: the whole page is
+// built, as a page that waits for the end is. While arriving: the answer was fed to a builder in
+// the transport's 64 KiB chunks as it came (not timed), and only the finish is timed.
+const std::string& LfFlood() {
+  static const std::string flood(20000000, '\n');
+  return flood;
+}
+
+void BuildAfterClose(benchmark::State& state, TPageKind kind, const std::string& answer) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string copy = answer;
+    state.ResumeTiming();
+    TPage page = BuildPage(kind, std::move(copy));
+    benchmark::DoNotOptimize(page.Rows.size());
+    state.PauseTiming();
+    page = TPage();
+    state.ResumeTiming();
+  }
+}
+
+void FinishWhileArriving(benchmark::State& state, TPageKind kind, const std::string& answer) {
+  constexpr size_t kChunk = 65536;
+  size_t held = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TPageBuilder builder(kind);
+    std::string received;
+    for (size_t at = 0; at < answer.size(); at += kChunk) {
+      received.append(answer, at, kChunk);
+      builder.Feed(received);
+    }
+    state.ResumeTiming();
+    TPage page = builder.Finish(std::move(received));
+    benchmark::DoNotOptimize(page.Rows.size());
+    state.PauseTiming();
+    // The answer counted once, as the transport holds it, whatever room its string grew.
+    held = page.Rows.CapacityBytes() + page.Source.CapacityBytes() -
+           page.Source.SharedText()->capacity() + answer.size();
+    page = TPage();
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_answer_byte"] = static_cast<double>(held) / answer.size();
+}
+
+void BM_LastByteToPageMenuAfterClose(benchmark::State& state) {
+  BuildAfterClose(state, TPageKind::GopherMenu, Menu());
+}
+BENCHMARK(BM_LastByteToPageMenuAfterClose)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LastByteToPageMenuWhileArriving(benchmark::State& state) {
+  FinishWhileArriving(state, TPageKind::GopherMenu, Menu());
+}
+BENCHMARK(BM_LastByteToPageMenuWhileArriving)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LastByteToPageLfAfterClose(benchmark::State& state) {
+  BuildAfterClose(state, TPageKind::GopherMenu, LfFlood());
+}
+BENCHMARK(BM_LastByteToPageLfAfterClose)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LastByteToPageLfWhileArriving(benchmark::State& state) {
+  FinishWhileArriving(state, TPageKind::GopherMenu, LfFlood());
+}
+BENCHMARK(BM_LastByteToPageLfWhileArriving)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The cost of building while arriving, all chunks together: the worker's time, spread over the
+// transfer.
+void BM_FeedAllChunksMenu(benchmark::State& state) {
+  const std::string& answer = Menu();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string received;
+    received.reserve(answer.size());
+    TPageBuilder builder(TPageKind::GopherMenu);
+    state.ResumeTiming();
+    for (size_t at = 0; at < answer.size(); at += 65536) {
+      received.append(answer, at, 65536);
+      builder.Feed(received);
+    }
+    benchmark::DoNotOptimize(builder.RowsBuilt());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
+}
+BENCHMARK(BM_FeedAllChunksMenu)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

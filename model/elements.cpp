@@ -42,19 +42,31 @@ std::string_view TFieldList::operator[](size_t i) const {
 TElementList::TElementList(std::shared_ptr<const std::string> bytes, TFieldRule rule)
     : bytes_(std::move(bytes)), rule_(rule) {
   if (bytes_ && bytes_->size() > kMaxOffset) throw std::length_error("page text too long");
+  if (bytes_) view_ = *bytes_;
+}
+
+void TElementList::Adopt(std::shared_ptr<const std::string> bytes) {
+  const size_t size = bytes ? bytes->size() : 0;
+  // As if the rows had been made after the bytes were in: the own bytes' offsets ran on from them.
+  if (size > kMaxOffset || (!own_.empty() && size + own_.size() > kMaxOffset))
+    throw std::length_error("page text too long");
+  bytes_ = std::move(bytes);
+  view_ = bytes_ ? std::string_view(*bytes_) : std::string_view();
+  // The rows are complete: the room grown for more goes back.
+  rows_.shrink_to_fit();
+  kinds_.shrink_to_fit();
 }
 
 std::string_view TElementList::Line(size_t i) const {
   const TRow row = rows_[i];
-  const size_t viewed = bytes_ ? bytes_->size() : 0;
-  if (row.Offset < viewed) return {bytes_->data() + row.Offset, row.Length};
-  return {own_.data() + (row.Offset - viewed), row.Length};
+  if (kinds_[i] & kOwn) return {own_.data() + row.Offset, row.Length};
+  return {view_.data() + row.Offset, row.Length};
 }
 
 TElement TElementList::operator[](size_t i) const {
   TElement element;
   const uint8_t kind = kinds_[i];
-  element.ElementType = static_cast<TElementType>(kind & ~kBlank);
+  element.ElementType = static_cast<TElementType>(kind & ~(kBlank | kOwn));
   if (kind & kBlank) return element;
   element.Top = static_cast<int64_t>(i) * RowHeight;
   const std::string_view line = Line(i);
@@ -69,10 +81,12 @@ void TElementList::Reserve(size_t rows, size_t ownBytes) {
   if (ownBytes > 0) ReserveLarge(own_, ownBytes);
 }
 
-void TElementList::Add(TElementType type, uint64_t offset, size_t length) {
-  if (offset + length > kMaxOffset) throw std::length_error("page text too long");
+void TElementList::Add(TElementType type, uint64_t offset, size_t length, uint8_t flags) {
+  // Own bytes are reached past the viewed ones, as one 32-bit range.
+  const uint64_t reach = offset + length + (flags & kOwn ? view_.size() : 0);
+  if (reach > kMaxOffset) throw std::length_error("page text too long");
   rows_.push_back({static_cast<uint32_t>(offset), static_cast<uint32_t>(length)});
-  kinds_.push_back(static_cast<uint8_t>(type));
+  kinds_.push_back(static_cast<uint8_t>(type | flags));
 }
 
 void TElementList::AddBlankRow() {
@@ -81,13 +95,12 @@ void TElementList::AddBlankRow() {
 }
 
 void TElementList::AddRow(TElementType type, std::string_view line) {
-  const size_t viewed = bytes_ ? bytes_->size() : 0;
-  const char* data = viewed ? bytes_->data() : nullptr;
+  const char* data = view_.data();
   // Compared as addresses: the line either lies in the viewed bytes or is a scratch copy.
   const auto at = reinterpret_cast<uintptr_t>(line.data());
   const auto begin = reinterpret_cast<uintptr_t>(data);
-  if (data && at >= begin && at + line.size() <= begin + viewed) {
-    Add(type, at - begin, line.size());
+  if (data && !view_.empty() && at >= begin && at + line.size() <= begin + view_.size()) {
+    Add(type, at - begin, line.size(), 0);
     return;
   }
   const size_t ownAt = own_.size();
@@ -96,8 +109,7 @@ void TElementList::AddRow(TElementType type, std::string_view line) {
 }
 
 void TElementList::AddOwnRow(TElementType type, size_t at) {
-  const size_t viewed = bytes_ ? bytes_->size() : 0;
-  Add(type, viewed + at, own_.size() - at);
+  Add(type, at, own_.size() - at, kOwn);
 }
 
 void TElementList::Truncate(size_t count) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/pod_vector.h"
+
 namespace tolvane::model {
 
 // What a row is, and the kind of fetch that Gopher navigation performs.
@@ -66,6 +68,11 @@ class TElementList {
   // Rows that will view `bytes` (kept alive with the list) and cut their fields by `rule`.
   // Throws std::length_error for bytes that row offsets (32 bits) cannot reach.
   TElementList(std::shared_ptr<const std::string> bytes, TFieldRule rule);
+  // Rows built while their bytes still arrive: lines are looked for in the view that SetView
+  // gives, and Adopt hands over the whole bytes once they are in (same throw as above).
+  explicit TElementList(TFieldRule rule) : rule_(rule) {}
+  void SetView(std::string_view bytesSoFar) { view_ = bytesSoFar; }
+  void Adopt(std::shared_ptr<const std::string> bytes);
 
   size_t size() const { return kinds_.size(); }
   bool empty() const { return kinds_.empty(); }
@@ -75,7 +82,7 @@ class TElementList {
   void Reserve(size_t rows, size_t ownBytes = 0);
   void AddBlankRow();
   // A row made from a non-empty line (its top is index × RowHeight). A line inside the viewed
-  // bytes is viewed; any other is copied into the list's own bytes.
+  // bytes (or the view) is viewed; any other is copied into the list's own bytes.
   void AddRow(TElementType type, std::string_view line);
   // For a line built in place: append it to OwnBytes() from `at` to the end, then AddOwnRow.
   std::string& OwnBytes() { return own_; }
@@ -88,21 +95,24 @@ class TElementList {
   size_t CapacityBytes() const;
 
  private:
-  // Offsets run through the viewed bytes, then on through the own bytes.
+  // An offset into the viewed bytes, or into the own bytes for a row kind marked kOwn.
   struct TRow {
     uint32_t Offset;
     uint32_t Length;
   };
   static constexpr uint8_t kBlank = 0x80;
+  static constexpr uint8_t kOwn = 0x40;
 
   std::string_view Line(size_t i) const;
-  void Add(TElementType type, uint64_t offset, size_t length);
+  void Add(TElementType type, uint64_t offset, size_t length, uint8_t flags);
 
   std::shared_ptr<const std::string> bytes_;
+  // The viewed bytes, or while building those received so far.
+  std::string_view view_;
   std::string own_;
-  std::vector<TRow> rows_;
+  TPodVector<TRow> rows_;
   // The row kind, with kBlank for a row made from an empty line.
-  std::vector<uint8_t> kinds_;
+  TPodVector<uint8_t> kinds_;
   TFieldRule rule_ = TFieldRule::None;
 };
 

@@ -14,4 +14,8 @@ namespace tolvane::model {
 TElementList ParseGopherCode(std::shared_ptr<const std::string> menu);
 TElementList ParseGopherCode(std::string_view menu);
 
+// One line's part of that (a line of ForEachLine): adds its row; false for the line that ends the
+// menu, which adds none.
+bool AddMenuLine(TElementList& rows, std::string_view line);
+
 }  // namespace tolvane::model

@@ -24,4 +24,12 @@ void ReserveLarge(Container& container, size_t capacity) {
   container.swap(larger);
 }
 
+// The vector of plain records advises for itself and grows without a copy.
+template <typename T>
+class TPodVector;
+template <typename T>
+void ReserveLarge(TPodVector<T>& vector, size_t capacity) {
+  vector.reserve(capacity);
+}
+
 }  // namespace tolvane::model

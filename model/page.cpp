@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "model/gopher_menu.h"
 #include "model/split.h"
@@ -50,6 +52,145 @@ uint64_t PageCost(TPageKind kind, std::string_view answer) {
              sourceLines * kSourceLineBytes;
   }
   return 0;
+}
+
+uint64_t TPageBuilder::CostOf(TPageKind kind, const TCounts& counts) {
+  // PageCost's sums, added up piece by piece as the answer arrives.
+  const uint64_t lines = counts.Lfs + 1;
+  const uint64_t sourceLines = lines + counts.Crs;
+  switch (kind) {
+    case TPageKind::GopherMenu:
+      return lines * kRowBytes + counts.Altered + sourceLines * kSourceLineBytes;
+    case TPageKind::GopherText: {
+      const uint64_t pieces = lines + counts.Size / WrapWidth;
+      return pieces * kRowBytes + (counts.Tabs ? counts.Size + 7 * counts.Tabs : counts.Altered);
+    }
+    case TPageKind::Spartan:
+      return (lines + counts.Size / WrapWidth + 1) * kRowBytes + counts.Altered +
+             sourceLines * kSourceLineBytes;
+  }
+  return 0;
+}
+
+TPageBuilder::TPageBuilder(TPageKind kind, uint64_t budget, const std::atomic<bool>* stop)
+    : kind_(kind), budget_(budget), stop_(stop) {
+  const TFieldRule rule = kind == TPageKind::GopherMenu   ? TFieldRule::Tabs
+                          : kind == TPageKind::GopherText ? TFieldRule::Text
+                                                          : TFieldRule::None;
+  page_.Rows = TElementList(rule);
+}
+
+void TPageBuilder::Count(std::string_view answer) {
+  // Every byte as it comes, also of a line not yet whole: a long last line leaves no counting for
+  // the end. What lines must be altered is counted as they are built.
+  const std::string_view bytes = answer.substr(counted_);
+  counted_ = answer.size();
+  counts_.Size += bytes.size();
+  counts_.Lfs += CountOf(bytes, '\n');
+  counts_.Crs += CountOf(bytes, '\r');
+  if (kind_ == TPageKind::GopherText) counts_.Tabs += CountOf(bytes, '\t');
+}
+
+void TPageBuilder::Drop() {
+  // Whatever was built will not be used; its memory goes now.
+  page_.Rows = TElementList();
+  page_.Source.Clear();
+  built_.store(0, std::memory_order_relaxed);
+}
+
+void TPageBuilder::Build(std::string_view answer, size_t upTo, bool last) {
+  const size_t from = static_cast<size_t>(done_.load(std::memory_order_relaxed));
+  const std::string_view bytes = answer.substr(from, upTo - from);
+  // AlteredLineBytes adds up line by line, so it is taken over whole lines (or the last one).
+  if (std::memchr(bytes.data(), '\r', bytes.size())) counts_.Altered += AlteredLineBytes(bytes);
+  if (!refused_ && CostOf(kind_, counts_) > budget_) {
+    // The cost only grows: this page will be refused whatever still comes.
+    refused_ = true;
+    Drop();
+  }
+  if (refused_ || failed_ || stopped_) {
+    done_.store(static_cast<int64_t>(upTo), std::memory_order_relaxed);
+    return;
+  }
+  try {
+    TElementList& rows = page_.Rows;
+    rows.SetView(answer);
+    if (kind_ != TPageKind::GopherText) page_.Source.IndexAhead(answer, last ? from : upTo);
+    // Checked every so many lines: a flood of empty lines is built at some 100 million a second.
+    constexpr uint32_t kCheckEvery = 1 << 14;
+    uint32_t untilCheck = kCheckEvery;
+    if (!ended_) {
+      ForEachLineOf(bytes, last, [&](std::string_view line) {
+        if (--untilCheck == 0) {
+          untilCheck = kCheckEvery;
+          built_.store(static_cast<int64_t>(rows.size()), std::memory_order_relaxed);
+          if (stop_ && stop_->load(std::memory_order_relaxed)) throw TBuildStopped();
+        }
+        switch (kind_) {
+          case TPageKind::GopherMenu:
+            ended_ = !AddMenuLine(rows, line);
+            break;
+          case TPageKind::GopherText:
+            ended_ = !AddGopherTextLine(rows, line);
+            break;
+          case TPageKind::Spartan:
+            AddSpartanLine(rows, line);
+            break;
+        }
+        return !ended_;
+      });
+    }
+    built_.store(static_cast<int64_t>(rows.size()), std::memory_order_relaxed);
+  } catch (const TBuildStopped&) {
+    stopped_ = true;
+    Drop();
+  } catch (const std::exception&) {
+    // Memory ran out, or the rows outgrew their offsets: the page is too large, unless the
+    // budget refuses it first.
+    failed_ = true;
+    Drop();
+  }
+  done_.store(static_cast<int64_t>(upTo), std::memory_order_relaxed);
+}
+
+void TPageBuilder::Feed(std::string_view answerSoFar) {
+  Count(answerSoFar);
+  const size_t from = static_cast<size_t>(done_.load(std::memory_order_relaxed));
+  if (answerSoFar.size() <= from) return;
+  const void* lf = memrchr(answerSoFar.data() + from, '\n', answerSoFar.size() - from);
+  if (!lf) return;  // no line is whole yet
+  Build(answerSoFar, static_cast<size_t>(static_cast<const char*>(lf) - answerSoFar.data()) + 1,
+        false);
+}
+
+TPage TPageBuilder::Finish(std::string&& answer) {
+  Feed(answer);
+  Build(answer, answer.size(), true);
+  if (stopped_ || (stop_ && stop_->load(std::memory_order_relaxed))) {
+    Drop();
+    throw TBuildStopped();
+  }
+  const uint64_t cost = CostOf(kind_, counts_);
+  if (cost > budget_) throw TPageTooLarge(cost, budget_);
+  if (failed_) throw std::bad_alloc();
+  TPage page = std::move(page_);
+  switch (kind_) {
+    case TPageKind::GopherMenu:
+      // The page source takes the answer's buffer and the rows view it, so a large menu is held
+      // once.
+      page.Source.Adopt(std::move(answer));
+      page.Rows.Adopt(page.Source.SharedText());
+      break;
+    case TPageKind::GopherText:
+      page.Rows.Adopt(std::make_shared<const std::string>(std::move(answer)));
+      break;
+    case TPageKind::Spartan:
+      page.Rows.AddBlankRow();  // from the empty text after the last piece's line end
+      page.Source.Adopt(std::move(answer));
+      page.Rows.Adopt(page.Source.SharedText());
+      break;
+  }
+  return page;
 }
 
 TPage BuildPage(TPageKind kind, std::string&& answer, uint64_t budget) {

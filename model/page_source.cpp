@@ -33,6 +33,7 @@ std::string_view TPageSource::operator[](size_t i) const {
 
 void TPageSource::Clear() {
   bytes_.reset();
+  indexed_ = 0;
   begins_.clear();
   begins_.shrink_to_fit();
 }
@@ -95,6 +96,22 @@ size_t TPageSource::CountLines(std::string_view text) {
   const size_t ends = CountByte(text, '\r') + CountByte(text, '\n') - CountCrLf(text);
   const char last = text.back();
   return ends + (last != '\r' && last != '\n' ? 1 : 0);
+}
+
+void TPageSource::IndexAhead(std::string_view textSoFar, size_t upTo) {
+  if (upTo <= indexed_) return;
+  CheckSize(upTo);
+  ForEachLineStart(textSoFar.substr(indexed_, upTo - indexed_),
+                   [&](size_t pos) { begins_.push_back(static_cast<uint32_t>(indexed_ + pos)); });
+  indexed_ = upTo;
+}
+
+void TPageSource::Adopt(std::string&& text) {
+  CheckSize(text.size());
+  bytes_ = std::make_shared<std::string>(std::move(text));
+  IndexLines(indexed_);
+  indexed_ = 0;
+  begins_.shrink_to_fit();
 }
 
 void TPageSource::IndexLines(size_t from) {

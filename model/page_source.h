@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/file_write.h"
+#include "model/pod_vector.h"
 
 namespace tolvane::model {
 
@@ -30,6 +31,12 @@ class TPageSource {
   void AddText(std::string_view text);
   void AddText(std::string&& text);
 
+  // Building from an answer as it arrives, on an empty list: IndexAhead indexes the lines of
+  // `textSoFar` up to `upTo`, which follows an LF; Adopt then takes the whole text, of which
+  // `textSoFar` was the start, and indexes the rest. The result is AddText's.
+  void IndexAhead(std::string_view textSoFar, size_t upTo);
+  void Adopt(std::string&& text);
+
   // Every line followed by one LF: what SaveToFile writes.
   std::string SavedBytes() const;
   // Writes SavedBytes() to a new file that then replaces `fileName`; throws TFileError, or
@@ -48,7 +55,9 @@ class TPageSource {
 
   std::shared_ptr<std::string> bytes_;
   // Where each line begins; it ends at its first CR or LF, or where the next one begins.
-  std::vector<uint32_t> begins_;
+  TPodVector<uint32_t> begins_;
+  // How far IndexAhead has come.
+  size_t indexed_ = 0;
 };
 
 }  // namespace tolvane::model

@@ -12,16 +12,17 @@ namespace tolvane::model {
 // last LF is always a last line (so the empty text gives one empty line).
 std::vector<std::string> SplitLines(std::string_view text);
 
-// Calls `visit` with each line that SplitLines would give, in order, without building the list;
-// stops early when `visit` returns false. A line is a view that lives until the next call.
+// As ForEachLine, but the text after the last LF is a last line only when `toEnd`: without it,
+// only lines that an LF ends are visited, as in an answer of which more may come.
 template <typename Visit>
-void ForEachLine(std::string_view text, Visit&& visit) {
+void ForEachLineOf(std::string_view text, bool toEnd, Visit&& visit) {
   const char* data = text.data();
   const size_t end = text.size();
   std::string scratch;
   size_t pos = 0;
   for (;;) {
     const void* lf = end > pos ? std::memchr(data + pos, '\n', end - pos) : nullptr;
+    if (!lf && !toEnd) return;
     size_t lineEnd = lf ? static_cast<size_t>(static_cast<const char*>(lf) - data) : end;
     std::string_view line(data + pos, lineEnd - pos);
     const size_t cr = line.find('\r');
@@ -38,6 +39,13 @@ void ForEachLine(std::string_view text, Visit&& visit) {
     if (!visit(line) || !lf) return;
     pos = lineEnd + 1;
   }
+}
+
+// Calls `visit` with each line that SplitLines would give, in order, without building the list;
+// stops early when `visit` returns false. A line is a view that lives until the next call.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit) {
+  ForEachLineOf(text, true, visit);
 }
 
 // Number of lines that SplitLines would give.

@@ -56,15 +56,18 @@ void WrapLine(std::string_view line, Emit& emit) {
   }
 }
 
-// The pieces of a Gopher text document: it ends at a line ".", and ".." loses a dot.
+// The pieces of one line of a Gopher text document: it ends at a line ".", and ".." loses a dot.
+template <typename Emit>
+bool GopherLinePieces(std::string_view line, Emit&& emit) {
+  if (line == ".") return false;
+  if (line.size() >= 2 && line[0] == '.' && line[1] == '.') line.remove_prefix(1);
+  WrapLine(line, emit);
+  return true;
+}
+
 template <typename Emit>
 void ForEachGopherPiece(std::string_view text, Emit&& emit) {
-  ForEachLine(text, [&](std::string_view line) {
-    if (line == ".") return false;
-    if (line.size() >= 2 && line[0] == '.' && line[1] == '.') line.remove_prefix(1);
-    WrapLine(line, emit);
-    return true;
-  });
+  ForEachLine(text, [&](std::string_view line) { return GopherLinePieces(line, emit); });
 }
 
 // The pieces of a Spartan answer: every line, header included.
@@ -74,6 +77,23 @@ void ForEachSpartanPiece(std::string_view text, Emit&& emit) {
     WrapLine(line, emit);
     return true;
   });
+}
+
+void AddGopherTextPiece(TElementList& rows, std::string_view piece) {
+  if (piece.find('\t') == std::string_view::npos) {
+    rows.AddRow(etInfo, piece);
+    return;
+  }
+  const size_t at = rows.OwnBytes().size();
+  AppendExpanded(piece, rows.OwnBytes());
+  rows.AddOwnRow(etInfo, at);
+}
+
+void AddSpartanPiece(TElementList& rows, std::string_view piece) {
+  if (piece.empty())
+    rows.AddBlankRow();
+  else
+    rows.AddRow(etInfo, piece);
 }
 
 size_t CountTabs(std::string_view text) {
@@ -129,15 +149,7 @@ TElementList GopherTextRows(std::shared_ptr<const std::string> bytes) {
   TElementList rows(std::move(bytes), TFieldRule::Text);  // an info line's one field is its text
   const size_t tabs = CountTabs(text);
   rows.Reserve(PieceEstimate(text), tabs ? text.size() + 7 * tabs : AlteredLineBytes(text));
-  ForEachGopherPiece(text, [&](std::string_view piece) {
-    if (piece.find('\t') == std::string_view::npos) {
-      rows.AddRow(etInfo, piece);
-      return;
-    }
-    const size_t at = rows.OwnBytes().size();
-    AppendExpanded(piece, rows.OwnBytes());
-    rows.AddOwnRow(etInfo, at);
-  });
+  ForEachGopherPiece(text, [&](std::string_view piece) { AddGopherTextPiece(rows, piece); });
   return rows;
 }
 
@@ -149,14 +161,18 @@ TElementList SpartanTextRows(std::shared_ptr<const std::string> bytes) {
   const std::string_view answer = *bytes;
   TElementList rows(std::move(bytes), TFieldRule::None);
   rows.Reserve(PieceEstimate(answer) + 1, AlteredLineBytes(answer));
-  ForEachSpartanPiece(answer, [&](std::string_view piece) {
-    if (piece.empty())
-      rows.AddBlankRow();
-    else
-      rows.AddRow(etInfo, piece);
-  });
+  ForEachSpartanPiece(answer, [&](std::string_view piece) { AddSpartanPiece(rows, piece); });
   rows.AddBlankRow();  // from the empty text after the last piece's line end
   return rows;
+}
+
+bool AddGopherTextLine(TElementList& rows, std::string_view line) {
+  return GopherLinePieces(line, [&](std::string_view piece) { AddGopherTextPiece(rows, piece); });
+}
+
+void AddSpartanLine(TElementList& rows, std::string_view line) {
+  auto add = [&](std::string_view piece) { AddSpartanPiece(rows, piece); };
+  WrapLine(line, add);
 }
 
 TElementList SpartanTextRows(std::string_view answer) {

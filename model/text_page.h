@@ -30,4 +30,9 @@ TElementList GopherTextRows(std::string_view text);
 TElementList SpartanTextRows(std::shared_ptr<const std::string> answer);
 TElementList SpartanTextRows(std::string_view answer);
 
+// One line's part of those (a line of ForEachLine). A text document's line "." adds no row and
+// gives false: it ends the document. A Spartan page's rows end with one blank row more.
+bool AddGopherTextLine(TElementList& rows, std::string_view line);
+void AddSpartanLine(TElementList& rows, std::string_view line);
+
 }  // namespace tolvane::model

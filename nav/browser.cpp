@@ -3,8 +3,10 @@
 #include "nav/browser.h"
 
 #include <exception>
+#include <utility>
 
 #include "model/file_write.h"
+#include "model/free_away.h"
 #include "model/row_kinds.h"
 #include "nav/address.h"
 #include "nav/download_name.h"
@@ -151,7 +153,7 @@ void TBrowser::GotoGopherURL(model::TElementType kind, std::string host, int32_t
       // page leaves the source of the last menu: that is what Save page writes.
       if (menu) {
         SetLocation(std::move(host), port, std::move(selector));
-        FPageSource = std::move(page->Source);
+        model::FreeAway(std::exchange(FPageSource, std::move(page->Source)));
       }
       ShowRows(std::move(page->Rows));
       if (!menu) SetLocation(std::move(host), port, std::move(selector));
@@ -186,7 +188,7 @@ void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, 
   std::optional<model::TPage> page =
       OpenPage(host, port, request, model::TPageKind::Spartan, addHistory, status);
   if (!page) return;
-  FPageSource = std::move(page->Source);
+  model::FreeAway(std::exchange(FPageSource, std::move(page->Source)));
   ShowRows(std::move(page->Rows));
   SetLocation(std::move(host), port, std::move(path));
   ShowLocation("spartan", kSpartanDefaultPort, status);
@@ -221,7 +223,8 @@ void TBrowser::ShowLocation(std::string_view protocol, int32_t defaultPort,
 }
 
 void TBrowser::ShowRows(model::TElementList&& rows) {
-  FElements = std::move(rows);
+  // The page on show goes away from the window's thread; only the swap happens here.
+  model::FreeAway(std::exchange(FElements, std::move(rows)));
   RefreshPage();
 }
 
@@ -263,19 +266,37 @@ std::optional<model::TPage> TBrowser::RetrievePage(const std::string& host, int3
   std::optional<model::TPage> page;
   std::optional<std::string> tooLarge;
   const uint64_t budget = settings_.PageBudget ? settings_.PageBudget : model::DefaultPageBudget();
+  // Fed each chunk where the request runs, so that little is left to build once the answer is in.
+  model::TPageBuilder builder(kind, budget);
+  const std::atomic<bool>* stop = nullptr;
   net::TAnswerUse use;
+  use.Received = [&](std::string_view soFar, const std::atomic<bool>* stopFlag) {
+    stop = stopFlag;
+    builder.SetStop(stopFlag);
+    builder.Feed(soFar);
+  };
   use.Then = [&](std::string& bytes) {
     if (bytes.empty()) return;
     try {
-      page = model::BuildPage(kind, std::move(bytes), budget);
+      page = builder.Finish(std::move(bytes));
     } catch (const model::TPageTooLarge& error) {
       tooLarge = TooLargeMessage(host, port, error.Cost, error.Budget);
+    } catch (const model::TBuildStopped&) {
+      // The request was stopped: the caller hears it from the request's result.
     } catch (const std::exception&) {
       // Memory ran out, or the page outgrew what rows can address: either way it is too large.
       page.reset();
       tooLarge = TooLargeMessage(host, port);
     }
   };
+  use.Finally = [&] {
+    // What a failed or stopped request leaves is freed where it ran.
+    if (!page || (stop && stop->load())) {
+      page.reset();
+      std::string().swap(answer);
+    }
+  };
+  use.RowsBuilt = [&] { return builder.RowsBuilt(); };
   net::TFetchResult result = RunRequest(host, port, request, answer, use);
   if (!result.Ok()) {
     ReportFailure(result);

@@ -7,8 +7,11 @@ net::TFetchResult TDirectRequests::RunRequest(const std::string& host, int32_t p
                                               const net::TAnswerUse& use) {
   net::TRequestOptions options;
   options.Spool = use.Spool;
+  if (use.Received)
+    options.Received = [&](std::string_view soFar) { use.Received(soFar, nullptr); };
   net::TFetchResult result = net::Fetch(host, port, request, answer, options);
   if (result.Ok() && use.Then) use.Then(answer);
+  if (use.Finally) use.Finally();
   return result;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target with libFuzzer for a bounded time:
 #   scripts/fuzz.sh TARGET [SECONDS]      (TARGET: gopher_menu, gopher_text, spartan_text,
-#                                          page_source or address; SECONDS: 60 unless given)
+#                                          page_source, page_builder or address; SECONDS: 60
+#                                          unless given)
 # Builds with clang, ASan and UBSan in build-fuzz/, starts from the seed corpus fuzz/corpus/TARGET
 # and keeps the inputs it learns in build-fuzz/corpus/TARGET. An input that fails is written to
 # build-fuzz/artifacts/; copy it into fuzz/corpus/TARGET once fixed, so the tests replay it.

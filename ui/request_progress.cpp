@@ -122,6 +122,13 @@ void TRequestProgress::Update(int64_t bytes, double bytesPerSecond, int64_t seco
   statusLabel_->setText(text);
 }
 
+void TRequestProgress::UpdateBuilding(int64_t bytes, int64_t rows, int64_t seconds) {
+  QString text = ByteCountText(bytes) + " received, building the page";
+  if (rows >= 0) text += QString(": %1 %2").arg(rows).arg(rows == 1 ? "row" : "rows");
+  if (seconds > 0) text += QString(", %1 s").arg(seconds);
+  statusLabel_->setText(text);
+}
+
 QString TRequestProgress::Target() const {
   return target_;
 }

@@ -32,6 +32,8 @@ class TRequestProgress : public QFrame {
   void StartSave(const QString& target);
   // What has arrived so far; a rate below 0 is not shown.
   void Update(int64_t bytes, double bytesPerSecond, int64_t seconds);
+  // The whole answer is in and its page is being finished, `rows` rows so far (below 0: unknown).
+  void UpdateBuilding(int64_t bytes, int64_t rows, int64_t seconds);
 
   QString Target() const;
   QString Status() const;

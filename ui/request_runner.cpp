@@ -73,6 +73,8 @@ TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::str
   TFlagScope busy(busy_);
   cancel_ = false;
   received_ = 0;
+  building_ = false;
+  use_ = &use;
   samples_.assign(1, {0, 0});
   elapsed_.start();
   progress_->Start(RequestTargetText(host, port, request));
@@ -88,6 +90,7 @@ TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::str
   }
 
   qApp->removeEventFilter(this);
+  use_ = nullptr;
   showTimer_.stop();
   updateTimer_.stop();
   progress_->hide();
@@ -114,6 +117,8 @@ TFetchResult TRequestRunner::RunOnWorker(const std::string& host, int32_t port,
   options.LowSpeedBytes = limits_.LowSpeedBytes;
   options.LowSpeedTime = limits_.LowSpeedTime;
   options.Spool = use.Spool;
+  if (use.Received)
+    options.Received = [this, &use](std::string_view soFar) { use.Received(soFar, &cancel_); };
 
   TFetchResult result;
   std::atomic<bool> done{false};
@@ -122,7 +127,11 @@ TFetchResult TRequestRunner::RunOnWorker(const std::string& host, int32_t port,
   // steps write and the atomics, and the window reads none but the atomics.
   std::thread worker([&, hostCopy = host, requestCopy = std::string(request)] {
     result = Fetch(hostCopy, port, requestCopy, answer, options);
-    if (result.Ok() && use.Then) use.Then(answer);
+    if (result.Ok() && use.Then) {
+      building_ = true;
+      use.Then(answer);
+    }
+    if (use.Finally) use.Finally();
     done = true;
     // A plain posted event: nothing shared with the window but Qt's own event queue.
     QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit));
@@ -139,6 +148,8 @@ void TRequestRunner::RunSave(
   TFlagScope busy(busy_);
   cancel_ = false;
   received_ = 0;
+  // A save builds no page: the last request's building state must not name it.
+  building_ = false;
   samples_.assign(1, {0, 0});
   elapsed_.start();
   progress_->StartSave(target);
@@ -234,6 +245,11 @@ void TRequestRunner::UpdateProgress() {
   if (bytes > 0 && samples_.size() >= 2) {
     const auto& [since, before] = samples_.front();
     if (now > since) rate = static_cast<double>(bytes - before) * 1000.0 / (now - since);
+  }
+  if (building_.load(std::memory_order_relaxed)) {
+    // No byte comes any more: a rate would only fall to 0 while the page is finished.
+    progress_->UpdateBuilding(bytes, use_ && use_->RowsBuilt ? use_->RowsBuilt() : -1, now / 1000);
+    return;
   }
   progress_->Update(bytes, rate, now / 1000);
 }

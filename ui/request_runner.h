@@ -80,6 +80,10 @@ class TRequestRunner : public QObject {
   std::atomic<bool> cancel_{false};
   // Written by the worker after each chunk, read by the window's timer.
   std::atomic<int64_t> received_{0};
+  // Set by the worker once the whole answer is in and its page is being finished.
+  std::atomic<bool> building_{false};
+  // The running request's steps, for the rows they have built.
+  const tolvane::net::TAnswerUse* use_ = nullptr;
   QTimer showTimer_;
   QTimer updateTimer_;
   QElapsedTimer elapsed_;

@@ -7,6 +7,12 @@
 //   VmHWM                the process's peak resident memory after the 1,000,000-line page
 //   lateness             the worst delay of a 10 ms timer on the window's thread during a load
 //   peak                 the peak resident memory while one page loads (VmHWM reset before it)
+//   last byte            the site's last byte sent to the page painted, per load; and from the
+//                        browser's last read (the answer's end) to the page painted
+//   gap                  the longest wait of a 5 ms ping posted to the window's thread from
+//                        another thread during a load: the window seen from outside
+//   Esc                  an Esc pressed at 20 moments spread over a load to the request ended
+//                        with the page on show intact; the worst of them
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,14 +20,18 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/ui/ui_harness.h"
@@ -54,9 +64,14 @@ const std::vector<std::pair<std::string, std::string>> kLinks = {
     {"/big100k", "100,000-line menu"},     {"/big1m", "1,000,000-line menu"},
     {"/wide", "a row of 10 MB"},           {"/ten", "ten rows"},
     {"/empty5m", "5,000,000 empty lines"}, {"/lf20m", "20 MB of LF bytes"},
+    {"/line1m", "a single line of 1 MB"},  {"/refused", "a page refused as too large"},
 };
 constexpr int kEmptyRow = 4;
 constexpr int kLfRow = 5;
+constexpr int kLineRow = 6;
+constexpr int kRefusedRow = 7;
+// The budget that refuses the page of /refused (30,000,001 rows) but takes every other.
+constexpr uint64_t kBenchBudget = 300'000'000;
 
 std::string HomeMenu() {
   std::string menu;
@@ -64,9 +79,16 @@ std::string HomeMenu() {
   return menu + ".\r\n";
 }
 
+int64_t MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // The child: a plain one-connection-at-a-time Gopher server on 127.0.0.1 that sends each page
-// straight from memory, so that the request figures are mostly the browser's own. Serves until
-// the parent closes its end of the pipe.
+// straight from memory, so that the request figures are mostly the browser's own. After each
+// answer it tells the parent when its last byte went out (the monotonic clock, shared by both
+// processes). Serves until the parent closes its end of the pipe.
 [[noreturn]] void RunSite(int toParent, int fromParent) {
   const std::map<std::string, std::string> pages = {
       {"", HomeMenu()},
@@ -76,6 +98,8 @@ std::string HomeMenu() {
       {"/ten", NumberedMenu(10)},
       {"/empty5m", std::string(5000000, '\n')},
       {"/lf20m", std::string(20000000, '\n')},
+      {"/line1m", MenuLine('i', {std::string(1 << 20, 'L')}) + ".\r\n"},
+      {"/refused", std::string(30000000, '\n')},
   };
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -108,7 +132,9 @@ std::string HomeMenu() {
         sent += static_cast<size_t>(count);
       }
     }
+    const int64_t lastByte = MonotonicNs();
     close(connection);
+    if (write(toParent, &lastByte, sizeof lastByte) != sizeof lastByte) _exit(1);
   }
 }
 
@@ -185,6 +211,53 @@ void ResetPeak() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// Posts a ping to the window's thread every 5 ms from a thread of its own and keeps the longest
+// time one waited there: what a user's input would have waited.
+class TPinger {
+ public:
+  void Start() {
+    worst_ = 0;
+    running_ = true;
+    thread_ = std::thread([this] {
+      while (running_) {
+        const int64_t sent = MonotonicNs();
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, sent] {
+              const int64_t waited = MonotonicNs() - sent;
+              if (waited > worst_) worst_ = waited;
+            },
+            Qt::QueuedConnection);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+  }
+  // Milliseconds.
+  double Stop() {
+    running_ = false;
+    thread_.join();
+    // Pings still queued are answered now, and count.
+    QCoreApplication::processEvents();
+    return worst_.load() / 1e6;
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  std::atomic<int64_t> worst_{0};
+};
+
+// When the site sent the last byte of its latest answer; answers before it are skipped.
+int g_fromSite = -1;
+int64_t LatestLastByte() {
+  int64_t stamp = -1;
+  pollfd wait{g_fromSite, POLLIN, 0};
+  while (poll(&wait, 1, stamp < 0 ? 5000 : 0) == 1) {
+    if (read(g_fromSite, &stamp, sizeof stamp) != sizeof stamp) break;
+  }
+  return stamp;
+}
+
 void ClickRow(TTestMain& window, int row) {
   QTest::mouseClick(&window.View(), Qt::LeftButton, {}, QPoint(100, row * RowHeight + 12));
 }
@@ -225,6 +298,87 @@ TClickTimes TimeClicks(TTestMain& window, int row, int runs, size_t wantRows) {
     }
   }
   return times;
+}
+
+struct TLoadTimes {
+  std::vector<double> LastByteToPainted;
+  // From the end of the answer on the browser's side: the worker's last read.
+  std::vector<double> ReceivedToPainted;
+  std::vector<double> Gap;
+};
+
+// Loads home row `row` `runs` times: the last byte to the page painted, and the window's longest
+// gap seen by pings.
+TLoadTimes TimeLoads(TTestMain& window, int row, int runs) {
+  TLoadTimes times;
+  TPinger pinger;
+  for (int i = 0; i < runs; ++i) {
+    GoHome(window);
+    QCoreApplication::processEvents();
+    LatestLastByte();
+    std::atomic<int64_t> received{-1};
+    window.BeforeBuild = [&] { received = MonotonicNs(); };
+    pinger.Start();
+    // The refresh repaints before the click returns.
+    ClickRow(window, row);
+    const int64_t painted = MonotonicNs();
+    window.BeforeBuild = nullptr;
+    times.Gap.push_back(pinger.Stop());
+    times.LastByteToPainted.push_back(Ms(painted - LatestLastByte()));
+    times.ReceivedToPainted.push_back(Ms(painted - received));
+  }
+  return times;
+}
+
+// Presses Esc at `tries` moments spread over a load of home row `row` (which takes about
+// `loadMs`) and keeps how long each took to end the request; a press after the load ended counts
+// not. Exits when a stopped load changed the page on show.
+std::vector<double> TimeStops(TTestMain& window, int row, double loadMs, int tries) {
+  std::vector<double> times;
+  for (int i = 0; i < tries; ++i) {
+    GoHome(window);
+    QCoreApplication::processEvents();
+    const size_t homeRows = window.Browser().Elements().size();
+    int64_t pressed = -1;
+    QTimer press;
+    press.setSingleShot(true);
+    press.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+      pressed = MonotonicNs();
+      QTest::keyClick(&window.Address(), Qt::Key_Escape);
+    });
+    press.start(static_cast<int>(loadMs * (i + 0.5) / tries));
+    ClickRow(window, row);
+    const int64_t ended = MonotonicNs();
+    press.stop();
+    LatestLastByte();
+    if (pressed < 0 || window.StatusText() != "Request stopped.") continue;
+    if (window.Browser().Elements().size() != homeRows) {
+      std::fprintf(stderr, "a stopped load changed the page on show\n");
+      std::exit(1);
+    }
+    times.push_back(Ms(ended - pressed));
+  }
+  return times;
+}
+
+void ReportLoads(const char* what, const TLoadTimes& times) {
+  std::printf("%-34s median %9.2f ms   worst %9.2f ms\n", what, Median(times.LastByteToPainted),
+              *std::max_element(times.LastByteToPainted.begin(), times.LastByteToPainted.end()));
+  std::printf("%-34s median %9.2f ms   worst %9.2f ms\n", "  from the last byte received",
+              Median(times.ReceivedToPainted),
+              *std::max_element(times.ReceivedToPainted.begin(), times.ReceivedToPainted.end()));
+  std::printf("%-34s worst %9.2f ms\n", "  window gap (5 ms pings)",
+              *std::max_element(times.Gap.begin(), times.Gap.end()));
+}
+
+void ReportStops(const char* what, const std::vector<double>& times) {
+  if (times.empty()) {
+    std::printf("%-34s no press came before the load ended\n", what);
+    return;
+  }
+  std::printf("%-34s worst %9.2f ms   median %9.2f ms   (%zu of the presses in time)\n", what,
+              *std::max_element(times.begin(), times.end()), Median(times), times.size());
 }
 
 double TimePaints(TTestMain& window, int runs) {
@@ -269,19 +423,38 @@ int main(int argc, char** argv) {
   close(down[0]);
   uint16_t port = 0;
   if (read(up[0], &port, sizeof port) != sizeof port) return 1;
+  g_fromSite = up[0];
 
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // Answers the refused page's message box.
+  TDialogCloser dialogs;
 
   QElapsedTimer clock;
   clock.start();
-  auto window = MakeWindow(port);
+  auto window = std::make_unique<TTestMain>(
+      tolvane::nav::TBrowserSettings{TSite::Host(), TSite::Host(), kBenchBudget});
+  window->PortMap[70] = port;
   TFirstPaint firstPaint(*window, clock);
   window->View().installEventFilter(&firstPaint);
   window->show();
   while (firstPaint.At < 0 && clock.elapsed() < 20000) QCoreApplication::processEvents();
   std::printf("%-34s %9.2f ms\n", "start-up to the first painted menu", Ms(firstPaint.At));
   std::printf("%-34s %s\n", "VmHWM after start-up", ProcStatus("VmHWM:").c_str());
+  if (argc > 1 && std::string(argv[1]) == "memory") {
+    // Only the first load of the 1,000,000-line menu after start-up, with nothing freed before.
+    const double size = static_cast<double>(BigMenu(1000000).size());
+    QCoreApplication::processEvents();
+    const double rss = std::atof(ProcStatus("VmRSS:").c_str());
+    ResetPeak();
+    ClickRow(*window, 1);
+    const double hwm = std::atof(ProcStatus("VmHWM:").c_str());
+    std::printf("%-34s %9.3f   (%.0f kB over %.0f kB)\n", "peak per answer byte, first load",
+                (hwm - rss) * 1024 / size, hwm - rss, rss);
+    window.reset();
+    close(down[1]);
+    return 0;
+  }
 
   Report("click to painted 100,000 lines", TimeClicks(*window, 0, 7, 100000));
   Report("click to painted 1,000,000 lines", TimeClicks(*window, 1, 5, 1000000));
@@ -298,6 +471,30 @@ int main(int argc, char** argv) {
   ResetPeak();
   Report("click to painted 20 MB of LF", TimeClicks(*window, kLfRow, 1, 20000001));
   std::printf("%-34s %s\n", "  peak (VmHWM) of that load", ProcStatus("VmHWM:").c_str());
+
+  // The figures of building while receiving: last byte to painted, the window's gaps, Esc.
+  GoHome(*window);
+  // The pages before are freed, also where that is left to a thread of its own.
+  for (int i = 0; i < 20; ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  const std::string status = ProcStatus("VmRSS:");
+  const double before = std::atof(status.c_str());
+  ResetPeak();
+  ClickRow(*window, 1);
+  const double peak = std::atof(ProcStatus("VmHWM:").c_str());
+  std::printf("%-34s %9.3f\n", "peak per answer byte, 1,000,000",
+              (peak - before) * 1024 / static_cast<double>(BigMenu(1000000).size()));
+  ReportLoads("last byte to painted 1,000,000", TimeLoads(*window, 1, 5));
+  ReportLoads("last byte to painted 5,000,000 empty", TimeLoads(*window, kEmptyRow, 3));
+  ReportLoads("last byte to painted 20 MB of LF", TimeLoads(*window, kLfRow, 3));
+  ReportLoads("last byte to painted a 1 MB line", TimeLoads(*window, kLineRow, 5));
+  ReportLoads("last byte to refused page", TimeLoads(*window, kRefusedRow, 3));
+  const TClickTimes menuLoad = TimeClicks(*window, 1, 1, 1000000);
+  ReportStops("Esc to ended, 1,000,000 lines", TimeStops(*window, 1, menuLoad.Total[0], 20));
+  const TClickTimes lfLoad = TimeClicks(*window, kLfRow, 1, 20000001);
+  ReportStops("Esc to ended, 20 MB of LF", TimeStops(*window, kLfRow, lfLoad.Total[0], 20));
 
   GoHome(*window);
   ClickRow(*window, 1);

@@ -54,6 +54,7 @@ class TFakeTransport : public tolvane::nav::TRequestSeam {
         answer.clear();
       }
       if (result.Ok() && use.Then) use.Then(answer);
+      if (use.Finally) use.Finally();
       return result;
     }
     auto mapped = PortMap.find(port);

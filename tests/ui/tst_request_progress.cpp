@@ -17,6 +17,8 @@ class TstRequestProgress : public QObject {
   void Targets();
   void LongRequestIsCut();
   void ShownAfterStartAndUpdate();
+  void BuildingSaysSoInsteadOfARate_data();
+  void BuildingSaysSoInsteadOfARate();
 };
 
 void TstRequestProgress::ByteCounts_data() {
@@ -139,6 +141,34 @@ void TstRequestProgress::ShownAfterStartAndUpdate() {
   view.resize(600, 300);
   QCOMPARE(progress.geometry().bottom(), 300 - 8 - 1);
   QCOMPARE(progress.width(), 600 - 16);
+}
+
+void TstRequestProgress::BuildingSaysSoInsteadOfARate_data() {
+  QTest::addColumn<qint64>("bytes");
+  QTest::addColumn<qint64>("rows");
+  QTest::addColumn<qint64>("seconds");
+  QTest::addColumn<QString>("status");
+  QTest::newRow("a large menu") << qint64(78643200) << qint64(1000000) << qint64(2)
+                                << "75.0 MB received, building the page: 1000000 rows, 2 s";
+  QTest::newRow("one row, no time yet")
+      << qint64(10) << qint64(1) << qint64(0) << "10 bytes received, building the page: 1 row";
+  QTest::newRow("rows unknown") << qint64(1536) << qint64(-1) << qint64(3)
+                                << "1.50 KB received, building the page, 3 s";
+}
+
+void TstRequestProgress::BuildingSaysSoInsteadOfARate() {
+  QFETCH(qint64, bytes);
+  QFETCH(qint64, rows);
+  QFETCH(qint64, seconds);
+  QFETCH(QString, status);
+  QWidget view;
+  TRequestProgress progress(view);
+  progress.Start("127.0.0.1:70 /big");
+  progress.UpdateBuilding(bytes, rows, seconds);
+  QCOMPARE(progress.Status(), status);
+  // Bytes coming again (the next request) read as before.
+  progress.Update(1536, 51200, 4);
+  QCOMPARE(progress.Status(), QString("1.50 KB received, 50.0 KB/s, 4 s"));
 }
 
 QTEST_MAIN(TstRequestProgress)

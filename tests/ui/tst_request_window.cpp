@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
+#include <thread>
 
 #include "tests/support/stalled_listener.h"
 #include "tests/ui/ui_harness.h"
@@ -141,6 +143,7 @@ class TstRequestWindow : public QObject {
   void QuickRequestsShowNoProgress();
   void PagesAreBuiltOnTheWorker();
   void StopWhileThePageIsBuiltKeepsThePageOnShow();
+  void ProgressSaysThePageIsBeingBuilt();
   void StopEndsTheRequestQuietly_data();
   void StopEndsTheRequestQuietly();
   void StoppedDownloadOpensNoSaveDialog();
@@ -264,6 +267,41 @@ void TstRequestWindow::StopWhileThePageIsBuiltKeepsThePageOnShow() {
   // The next load is not stopped.
   Visit(*window, site, "/other");
   QCOMPARE(window->Browser().Elements().size(), 5u);
+}
+
+void TstRequestWindow::ProgressSaysThePageIsBeingBuilt() {
+  TDialogCloser dialogs;
+  TSite site;
+  auto window = WindowOnPage(site);
+  QVERIFY(window);
+  const std::string menu = NumberedMenu(5);
+  site.Set("/other", menu);
+  // The end of the build is held until the window has read what the progress line says.
+  std::atomic<bool> read{false};
+  window->BeforeBuild = [&] {
+    for (int i = 0; i < 1000 && !read; ++i) std::this_thread::sleep_for(10ms);
+  };
+  QString status;
+  const bool waited = RunWhileRequesting(
+      *window,
+      [&] {
+        window->Address().setText(SiteAddress(site, "/other"));
+        QTest::keyClick(&window->Address(), Qt::Key_Return);
+      },
+      [&] {
+        // A status without it fails below.
+        (void)QTest::qWaitFor(
+            [&] { return window->RequestRunner().Progress().Status().contains("building"); }, 8000);
+        status = window->RequestRunner().Progress().Status();
+        read = true;
+      });
+  window->BeforeBuild = nullptr;
+  QVERIFY(waited);
+  // Every whole line was built as it came: only the end is left.
+  const QString expected = QString("%1 bytes received, building the page: 5 rows").arg(menu.size());
+  QVERIFY2(status.startsWith(expected), qPrintable(status));
+  QCOMPARE(window->Browser().Elements().size(), 5u);
+  QCOMPARE(window->StatusText(), QString("Request loaded successfully."));
 }
 
 void TstRequestWindow::StopEndsTheRequestQuietly_data() {
