@@ -69,7 +69,7 @@ void Find(benchmark::State& state, const QString& needle, int64_t wantMatches) {
     TPageSearch search(rows, needle, 0);
     while (!search.Step(8192)) {
     }
-    matches = search.Matches().size();
+    matches = search.Count();
     benchmark::DoNotOptimize(matches);
   }
   if (wantMatches >= 0 && matches != static_cast<size_t>(wantMatches))
