@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kFieldWidth = 320;
 // Rows looked at between two looks at the clock: a row draws at most a few thousand characters.
-constexpr int64_t kRowsPerStep = 256;
+constexpr int64_t kRowsPerStep = 32;
 // The longest a slice keeps the window from painting.
 constexpr int kStepMs = 8;
 

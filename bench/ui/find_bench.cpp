@@ -3,11 +3,13 @@
 // a letter beyond ASCII, which every row is converted for.
 //
 // Then the find bar in a window (offscreen) on a text page made only of "a": typing "a" there
-// matches every byte. For each page it prints the peak resident memory added by the search, the
-// longest gap between two ticks of a 5 ms timer on the window's thread (how long the window could
-// not paint), and the time until the count was complete; the same for Return and Shift+Return
-// afterwards. `bench_ui_find --typing MB` runs only that, on a page of MB megabytes (the default
-// run takes 20); run it under `prlimit --as=...` to see how the search ends under a memory limit.
+// matches every byte; and typing "ä" on a menu whose rows are each 2048 "ä", the longest rows
+// that are searched whole, each converted and searched beyond ASCII. For each page it prints the
+// peak resident memory added by the search, the longest gap between two ticks of a 5 ms timer on
+// the window's thread (how long the window could not paint), and the time until the count was
+// complete; the same for Return and Shift+Return afterwards. `bench_ui_find --typing MB` (or
+// `--typing-wide MB`) runs only that, on a page of MB megabytes (the default run takes 20 for
+// both); run it under `prlimit --as=...` to see how the search ends under a memory limit.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -162,10 +164,22 @@ void Report(const char* what, const TFigures& figures, const QString& count) {
   std::fflush(stdout);
 }
 
-// Types "a" on a text page of `megabytes` million "a" bytes, then presses Return and Shift+Return.
-void Typing(int megabytes) {
-  auto text = std::make_shared<std::string>(static_cast<size_t>(megabytes) * 1000000, 'a');
-  const TElementList rows = GopherTextRows(text);
+// Types "a" on a text page of `megabytes` million "a" bytes (or "ä" on a menu of rows of 2048
+// "ä", when `wide`), then presses Return and Shift+Return.
+void Typing(int megabytes, bool wide) {
+  const size_t bytes = static_cast<size_t>(megabytes) * 1000000;
+  TElementList rows;
+  if (wide) {
+    std::string row = "i";
+    for (int i = 0; i < 2048; ++i) row += "\xc3\xa4";
+    row += "\tfake\t(NULL)\t0\r\n";
+    auto menu = std::make_shared<std::string>();
+    menu->reserve(bytes + row.size());
+    while (menu->size() < bytes) *menu += row;
+    rows = ParseGopherCode(menu);
+  } else {
+    rows = GopherTextRows(std::make_shared<std::string>(bytes, 'a'));
+  }
   QWidget window;
   auto* column = new QVBoxLayout(&window);
   auto* panel = new TMainPanel(rows);
@@ -177,13 +191,22 @@ void Typing(int megabytes) {
   panel->plMainResize();
   bar->Open();
   QApplication::processEvents();
-  std::printf("find bar, typing \"a\" on a page of %d MB of \"a\" (%zu rows):\n", megabytes,
-              rows.size());
+  if (wide)
+    std::printf(
+        "find bar, typing \"\xc3\xa4\" on a menu of %d MB of rows of 2048 \"\xc3\xa4\" (%zu "
+        "rows):\n",
+        megabytes, rows.size());
+  else
+    std::printf("find bar, typing \"a\" on a page of %d MB of \"a\" (%zu rows):\n", megabytes,
+                rows.size());
   std::fflush(stdout);
   QLineEdit& field = bar->Field();
-  const TFigures typed = Measure(field, QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"),
+  const TFigures typed = Measure(field,
+                                 wide ? QKeyEvent(QEvent::KeyPress, Qt::Key_Adiaeresis,
+                                                  Qt::NoModifier, QString::fromUtf8("\xc3\xa4"))
+                                      : QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"),
                                  [&] { return CountDone(bar->CountText()); });
-  Report("type \"a\"", typed, bar->CountText());
+  Report("type", typed, bar->CountText());
   for (const auto& [name, modifiers] :
        {std::pair{"Return", Qt::NoModifier}, std::pair{"Shift+Return", Qt::ShiftModifier}}) {
     const QString before = bar->CountText();
@@ -200,13 +223,18 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (argc == 3 && std::strcmp(argv[1], "--typing") == 0) {
-    Typing(std::atoi(argv[2]));
+    Typing(std::atoi(argv[2]), false);
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--typing-wide") == 0) {
+    Typing(std::atoi(argv[2]), true);
     return 0;
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  Typing(20);
+  Typing(20, false);
+  Typing(20, true);
   return 0;
 }
