@@ -1,6 +1,7 @@
 // Finding in a page of a million menu rows: a word only the last row holds (the whole page is
-// looked through before the one match is known), a word nearly every row holds, and a word with
-// a letter beyond ASCII, which every row is converted for.
+// looked through before the one match is known), a word nearly every row holds, a word with a
+// letter beyond ASCII, which every row is converted for, and next from the only match once the
+// count is done (around the page, over blocks of rows known to hold none).
 //
 // Then the find bar in a window (offscreen) on a text page made only of "a": typing "a" there
 // matches every byte; and typing "ä" on a menu whose rows are each 2048 "ä", the longest rows
@@ -95,6 +96,22 @@ void BM_FindWordBeyondAscii(benchmark::State& state) {
   Find(state, QString::fromUtf8("zänzibar"), 0);
 }
 BENCHMARK(BM_FindWordBeyondAscii)->Unit(benchmark::kMillisecond);
+
+// Next from the only match, once the count is done: around the whole page back to it.
+void BM_NextAroundThePage(benchmark::State& state) {
+  const TElementList& rows = Rows();
+  TPageSearch search(rows, "zanzibar", 0);
+  while (!search.Step(8192)) {
+  }
+  const TFindMatch only = *search.First();
+  for (auto _ : state) {
+    TPageSearch::TSeek seek = search.StartSeek(only, +1);
+    while (!search.SeekStep(seek, 32)) {
+    }
+    if (seek.Found != only) state.SkipWithError("the only match is not its own next");
+  }
+}
+BENCHMARK(BM_NextAroundThePage)->Unit(benchmark::kMillisecond);
 
 long StatusKb(const char* key) {
   std::ifstream status("/proc/self/status");
