@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 
 #include "ui/content_view.h"
 #include "ui/fixed_font.h"
@@ -13,10 +14,10 @@
 namespace {
 
 constexpr int kFieldWidth = 320;
-// Rows looked at between two looks at the clock.
-constexpr int64_t kRowsPerStep = 8192;
-// The longest a step keeps the window from painting.
-constexpr int64_t kStepMs = 8;
+// Rows looked at between two looks at the clock: a row draws at most a few thousand characters.
+constexpr int64_t kRowsPerStep = 32;
+// The longest a slice keeps the window from painting.
+constexpr int kStepMs = 8;
 
 QToolButton* BarButton(QWidget* parent, const char* name, const QString& caption,
                        const QString& hint) {
@@ -33,7 +34,8 @@ QToolButton* BarButton(QWidget* parent, const char* name, const QString& caption
 
 }  // namespace
 
-TFindBar::TFindBar(TContentView& view, QWidget* parent) : QWidget(parent), view_(view) {
+TFindBar::TFindBar(TContentView& view, QWidget* parent)
+    : QWidget(parent), view_(view), sliceRows_(kRowsPerStep), sliceMs_(kStepMs) {
   setObjectName("FindBar");
   setFixedHeight(kHeight);
   setLayoutDirection(Qt::LeftToRight);
@@ -125,6 +127,11 @@ bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void TFindBar::SetSlice(int64_t rows, int ms) {
+  sliceRows_ = std::max<int64_t>(1, rows);
+  sliceMs_ = ms;
+}
+
 void TFindBar::Restart() {
   Forget();
   if (field_->text().isEmpty()) return;
@@ -140,50 +147,50 @@ void TFindBar::Continue() {
   }
   QElapsedTimer clock;
   clock.start();
-  while (!search_->Step(kRowsPerStep) && clock.elapsed() < kStepMs) {
-  }
-  if (!shown_) {
-    if (std::optional<TFindMatch> first = search_->First()) {
-      shown_ = first;
-      view_.SetCurrentRow(first->Row);
-      ShowHighlight();
+  do {
+    search_->Step(sliceRows_);
+    if (!shown_) {
+      if (std::optional<TFindMatch> first = search_->First())
+        Show(*first);
+      else if (search_->Done())
+        pending_ = 0;  // nothing to step to
     }
-  }
-  if (!search_->Done()) {
+    if (shown_ && !seek_ && pending_ != 0) {
+      const int direction = pending_ > 0 ? +1 : -1;
+      pending_ -= direction;
+      seek_ = search_->StartSeek(*shown_, direction);
+    }
+    if (seek_ && search_->SeekStep(*seek_, sliceRows_)) {
+      if (seek_->Found) Show(*seek_->Found);
+      seek_.reset();
+    }
+  } while (Busy() && clock.elapsed() < sliceMs_);
+  UpdateCount();
+  if (Busy())
     steps_.start();
-    return;
-  }
-  steps_.stop();
-  if (shown_) index_ = search_->FirstIndex();
-  UpdateCount();
+  else
+    steps_.stop();
 }
 
-bool TFindBar::FinishSearch() {
-  if (!search_ || searchPage_ != view_.Page()) return false;
-  while (!search_->Done()) Continue();
-  return true;
+bool TFindBar::Busy() const {
+  return !search_->Done() || seek_ || (shown_ && pending_ != 0);
 }
 
-void TFindBar::Show(size_t index) {
-  index_ = index;
-  shown_ = search_->Matches()[index];
-  view_.SetCurrentRow(shown_->Row);
+void TFindBar::Show(const TFindMatch& match) {
+  shown_ = match;
+  view_.SetCurrentRow(match.Row);
   ShowHighlight();
-  UpdateCount();
 }
 
 void TFindBar::Step(int direction) {
   if (field_->text().isEmpty()) return;
-  if (!FinishSearch()) {
+  if (!search_ || searchPage_ != view_.Page()) {
     // A new page, or no search yet: start from its top row.
     Restart();
-    FinishSearch();
     return;
   }
-  const size_t count = search_->Matches().size();
-  if (count == 0) return;
-  const size_t at = index_.value_or(search_->FirstIndex());
-  Show((at + (direction < 0 ? count - 1 : 1)) % count);
+  pending_ += direction;
+  Continue();
 }
 
 void TFindBar::ShowHighlight() {
@@ -194,19 +201,27 @@ void TFindBar::ShowHighlight() {
 }
 
 void TFindBar::UpdateCount() {
-  if (!search_ || !search_->Done()) {
+  if (!search_) {
     count_->clear();
-  } else if (search_->Matches().empty()) {
+  } else if (!search_->Done()) {
+    // Exact as far as it goes: the matches counted so far.
+    const uint64_t found = search_->Count();
+    if (found == 0)
+      count_->clear();
+    else
+      count_->setText(QString(found == 1 ? "At least %1 match" : "At least %1 matches").arg(found));
+  } else if (search_->Count() == 0) {
     count_->setText("No matches");
-  } else {
-    count_->setText(QString("%1 of %2").arg(*index_ + 1).arg(search_->Matches().size()));
+  } else if (shown_) {
+    count_->setText(QString("%1 of %2").arg(search_->IndexOf(*shown_) + 1).arg(search_->Count()));
   }
 }
 
 void TFindBar::Forget() {
   steps_.stop();
   search_.reset();
-  index_.reset();
+  seek_.reset();
+  pending_ = 0;
   shown_.reset();
   view_.SetHighlight({});
   count_->clear();

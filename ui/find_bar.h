@@ -1,7 +1,8 @@
 // The find bar: a field, a match count and buttons for the previous and next match, shown below
 // the page on Ctrl+F. Typing finds the first match at or after the top row; the matching row
 // becomes the content view's current row and its characters are marked while the field has the
-// focus. The search runs in short steps between the window's other events.
+// focus. The count and each look for the next or previous match run in short slices between the
+// window's other events; while the count runs the bar says how many it has found so far.
 #pragma once
 
 #include <QTimer>
@@ -32,17 +33,19 @@ class TFindBar : public QWidget {
 
   QLineEdit& Field() { return *field_; }
   QString CountText() const;
+  // How much one slice may do: `rows` rows at a time, repeated until `ms` milliseconds have gone
+  // (0: once). Tests take small slices to see the search part-way.
+  void SetSlice(int64_t rows, int ms);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Restart();
+  // One slice of the count and of the look for a match asked for.
   void Continue();
-  // The search of the page on show, run to its end.
-  bool FinishSearch();
-  void Show(size_t index);
-  void ShowFirst();
+  bool Busy() const;
+  void Show(const TFindMatch& match);
   void Step(int direction);
   void ShowHighlight();
   void UpdateCount();
@@ -55,9 +58,13 @@ class TFindBar : public QWidget {
   QToolButton* next_;
   QToolButton* close_;
   QTimer steps_;
+  int64_t sliceRows_;
+  int sliceMs_;
   std::optional<TPageSearch> search_;
   uint64_t searchPage_ = 0;
-  // The match on show: its index once the search is done, and the match itself.
-  std::optional<size_t> index_;
   std::optional<TFindMatch> shown_;
+  // The look for the next or previous match under way, and the steps asked for after it (next
+  // counts +1, previous -1).
+  std::optional<TPageSearch::TSeek> seek_;
+  int pending_ = 0;
 };

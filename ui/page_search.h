@@ -1,6 +1,8 @@
 // Finding a text in a page's rows, case-insensitively, in the text each row draws. The search
-// goes in steps of a bounded number of rows, so that the window can paint between them; it starts
-// at a given row, runs to the end of the page and wraps around to the start.
+// keeps no list of matches, so that its memory does not grow with their number: it counts them
+// per block of rows, and finds the match after or before another when asked. Both go in steps of
+// a bounded number of rows, so that the window can paint between them. The count starts at a
+// given row, runs to the end of the page and wraps around to the start.
 #pragma once
 
 #include <QString>
@@ -22,25 +24,57 @@ struct TFindMatch {
 
 class TPageSearch {
  public:
+  // A look for the match after or before another, taken in steps.
+  struct TSeek {
+    TFindMatch From;
+    int Direction = +1;
+    // Rows looked at so far in the seek's order: 0 is From's row, the row count is that row
+    // again, reached after wrapping around.
+    int64_t Taken = 0;
+    bool Done = false;
+    std::optional<TFindMatch> Found;
+  };
+
   // `rows` must live unchanged while the search is used; an empty `needle` finds nothing.
   TPageSearch(const tolvane::model::TElementList& rows, const QString& needle, int64_t fromRow);
 
-  // Looks through at most `rowBudget` more rows; true once every row has been looked at.
+  // Counts the matches of at most `rowBudget` more rows; true once every row has been counted.
   bool Step(int64_t rowBudget);
   bool Done() const { return done_; }
-
+  // The matches counted so far: the page's number once Done().
+  uint64_t Count() const { return count_; }
   // The first match at or after the starting row, wrapping around; known as soon as it is found.
-  std::optional<TFindMatch> First() const;
-  // Every match in page order, and the index of First() among them; complete once Done().
-  const std::vector<TFindMatch>& Matches() const { return matches_; }
-  size_t FirstIndex() const { return firstIndex_; }
+  std::optional<TFindMatch> First() const { return first_; }
+  // Where `match` stands among all matches in page order, from 0. Only once Done().
+  uint64_t IndexOf(const TFindMatch& match) const;
+
+  // The next match after `from` (direction +1) or the one before it (-1), wrapping around the
+  // page; `from` itself when it is the only one. Works before the count is done too.
+  TSeek StartSeek(const TFindMatch& from, int direction) const;
+  // Looks through at most `rowBudget` more rows; true once the seek is done.
+  bool SeekStep(TSeek& seek, int64_t rowBudget) const;
+
+  // The bytes the search holds: a few per block of rows, none per match.
+  size_t Footprint() const;
 
  private:
-  void MatchRow(int64_t row, std::vector<TFindMatch>& out) const;
-  void MatchAscii(std::string_view text, int64_t row, std::vector<TFindMatch>& out) const;
-  void MatchUnicode(std::string_view text, int64_t row, std::vector<TFindMatch>& out) const;
+  static constexpr int64_t kBlockRows = 64;
+
+  template <class Visit>
+  void ForEachMatch(int64_t row, Visit&& visit) const;
+  template <class Visit>
+  void ForEachAscii(std::string_view text, Visit&& visit) const;
+  template <class Visit>
+  void ForEachUnicode(std::string_view text, Visit&& visit) const;
+  uint64_t CountRow(int64_t row) const;
+  // The first or the last match of a row, of those starting after (or before) `after`.
+  std::optional<TFindMatch> FirstAfter(int64_t row, int after) const;
+  std::optional<TFindMatch> LastBefore(int64_t row, int before) const;
+  // True when every row of the block has been counted and none has a match.
+  bool BlockEmpty(int64_t block) const;
 
   const tolvane::model::TElementList& rows_;
+  int64_t rowCount_;
   QString needle_;
   // The needle in lower case when it is plain ASCII; then ASCII rows are matched byte by byte.
   std::string asciiNeedle_;
@@ -53,9 +87,9 @@ class TPageSearch {
   int64_t next_;
   bool wrapped_ = false;
   bool done_ = false;
-  // Matches from the starting row on, and those before it (found after the wrap).
-  std::vector<TFindMatch> after_;
-  std::vector<TFindMatch> before_;
-  std::vector<TFindMatch> matches_;
-  size_t firstIndex_ = 0;
+  uint64_t count_ = 0;
+  std::optional<TFindMatch> first_;
+  // Matches per block of kBlockRows rows, and once done the matches in the blocks before each.
+  std::vector<uint32_t> blockCounts_;
+  std::vector<uint64_t> blockStarts_;
 };

@@ -1,7 +1,11 @@
 // The find bar on real pages: where typing lands, the count, next and previous with wrapping,
-// case, matches in one row and in the last row, and the mark behind the match.
+// case, matches in one row and in the last row, and the mark behind the match; then, in slices
+// of one row, the count while the search runs, next and previous before it is done, a text
+// edited part-way and a new page part-way.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "tests/ui/ui_harness.h"
@@ -29,6 +33,27 @@ QStringList NumberedRows(int count, const QList<int>& withWord, const QString& w
 
 const QColor kMark(0xFF, 0xD8, 0x4D);
 
+bool CountDone(const QString& text) {
+  return text == "No matches" || text.contains(" of ");
+}
+
+// Runs the window's events until the count is done, keeping every count text shown on the way.
+QStringList CountTexts(TFindBar& bar) {
+  QStringList seen = {bar.CountText()};
+  const QDeadlineTimer deadline(20000);
+  while (!CountDone(seen.last()) && !deadline.hasExpired()) {
+    QCoreApplication::processEvents();
+    if (bar.CountText() != seen.last()) seen << bar.CountText();
+  }
+  return seen;
+}
+
+void PressKeys(TFindBar& bar, const QStringList& keys) {
+  for (const QString& key : keys)
+    QTest::keyClick(&bar.Field(), key.endsWith("F3") ? Qt::Key_F3 : Qt::Key_Return,
+                    key.startsWith("Shift+") ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
 bool BandHasMark(TContentView& view, int64_t row) {
   const QImage image = Grab(view);
   const QRect band = view.RowBand(row).intersected(image.rect());
@@ -48,6 +73,12 @@ class TstFindBar : public QObject {
   void Finds();
   void MarkShowsWhileTheFieldHasTheFocus();
   void NewPageForgetsTheMatches();
+  void CountWhileTheSearchRuns_data();
+  void CountWhileTheSearchRuns();
+  void StepsWhileTheSearchRuns_data();
+  void StepsWhileTheSearchRuns();
+  void EditingTheTextPartWayStartsAgain();
+  void NewPagePartWayForgetsTheSearch();
 };
 
 void TstFindBar::Finds_data() {
@@ -123,10 +154,7 @@ void TstFindBar::Finds() {
   check(0);
   if (QTest::currentTestFailed()) return;
   for (int i = 0; i < keys.size(); ++i) {
-    const QString& key = keys[i];
-    const Qt::KeyboardModifiers shift =
-        key.startsWith("Shift+") ? Qt::ShiftModifier : Qt::NoModifier;
-    QTest::keyClick(&bar.Field(), key.endsWith("F3") ? Qt::Key_F3 : Qt::Key_Return, shift);
+    PressKeys(bar, {keys[i]});
     check(i + 1);
     if (QTest::currentTestFailed()) return;
   }
@@ -175,6 +203,148 @@ void TstFindBar::NewPageForgetsTheMatches() {
   // The next search is on the new page.
   bar.FindNext();
   QTRY_COMPARE(bar.CountText(), QString("1 of 1"));
+  QCOMPARE(window->View().CurrentRow(), 2);
+}
+
+void TstFindBar::CountWhileTheSearchRuns_data() {
+  QTest::addColumn<QList<int>>("withWord");
+  QTest::addColumn<QString>("wantFirst");
+  QTest::addColumn<QString>("wantLast");
+  QTest::addColumn<int>("wantRow");
+  QTest::newRow("every row") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << "At least 1 match"
+                             << "1 of 10" << 0;
+  QTest::newRow("last row only") << QList<int>{9} << ""
+                                 << "1 of 1" << 9;
+  QTest::newRow("none") << QList<int>{} << ""
+                        << "No matches" << 0;
+}
+
+void TstFindBar::CountWhileTheSearchRuns() {
+  QFETCH(QList<int>, withWord);
+  QFETCH(QString, wantFirst);
+  QFETCH(QString, wantLast);
+  QFETCH(int, wantRow);
+  TSite site;
+  site.Set("", InfoMenu(NumberedRows(10, withWord, "word")));
+  auto window = OpenWindow(site);
+  QVERIFY(window);
+  TFindBar& bar = window->FindBar();
+  bar.SetSlice(1, 0);
+  bar.Open();
+  QTest::keyClicks(&bar.Field(), "word");
+  // One row counted, the top one: the count says only what it has found so far, never a total.
+  const QStringList seen = CountTexts(bar);
+  QCOMPARE(seen.first(), wantFirst);
+  QCOMPARE(seen.last(), wantLast);
+  static const QRegularExpression partWay("^At least (\\d+) match(es)?$");
+  int before = 0;
+  for (const QString& text : seen.mid(0, seen.size() - 1)) {
+    if (text.isEmpty()) continue;
+    const QRegularExpressionMatch match = partWay.match(text);
+    QVERIFY2(match.hasMatch(), qPrintable(text));
+    const int found = match.captured(1).toInt();
+    QVERIFY(found > before && found < withWord.size());
+    QCOMPARE(match.captured(2).isEmpty(), found == 1);
+    before = found;
+  }
+  QCOMPARE(window->View().CurrentRow(), wantRow);
+  QCOMPARE(window->View().Highlight().Row, withWord.isEmpty() ? -1 : wantRow);
+}
+
+void TstFindBar::StepsWhileTheSearchRuns_data() {
+  QTest::addColumn<QList<int>>("withWord");
+  QTest::addColumn<QStringList>("keys");  // pressed at once after typing, as in Finds
+  QTest::addColumn<int>("wantRow");
+  QTest::addColumn<QString>("wantCount");
+  const QList<int> every = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  QTest::newRow("next twice") << every << QStringList{"Return", "F3"} << 2 << "3 of 10";
+  QTest::newRow("previous wraps to rows not counted yet")
+      << every << QStringList{"Shift+Return"} << 9 << "10 of 10";
+  QTest::newRow("next, then previous twice")
+      << every << QStringList{"Return", "Shift+F3", "Shift+Return"} << 9 << "10 of 10";
+  QTest::newRow("next before the first match is found")
+      << QList<int>{4, 7} << QStringList{"Return"} << 7 << "2 of 2";
+  QTest::newRow("next past the only match")
+      << QList<int>{8} << QStringList{"Return", "Return"} << 8 << "1 of 1";
+  QTest::newRow("no match") << QList<int>{} << QStringList{"Return", "Shift+Return"} << 0
+                            << "No matches";
+}
+
+void TstFindBar::StepsWhileTheSearchRuns() {
+  QFETCH(QList<int>, withWord);
+  QFETCH(QStringList, keys);
+  QFETCH(int, wantRow);
+  QFETCH(QString, wantCount);
+  TSite site;
+  site.Set("", InfoMenu(NumberedRows(10, withWord, "word")));
+  auto window = OpenWindow(site);
+  QVERIFY(window);
+  TFindBar& bar = window->FindBar();
+  bar.SetSlice(1, 0);
+  bar.Open();
+  QTest::keyClicks(&bar.Field(), "word");
+  QVERIFY(!CountDone(bar.CountText()));
+  PressKeys(bar, keys);
+  QCOMPARE(CountTexts(bar).last(), wantCount);
+  QCOMPARE(window->View().CurrentRow(), wantRow);
+  if (withWord.isEmpty()) return;
+  const TRowHighlight mark = window->View().Highlight();
+  QCOMPARE(mark.Row, wantRow);
+  QCOMPARE(mark.Start, 4 + QString::number(wantRow).size() + 1);
+  QCOMPARE(mark.Length, 4);
+}
+
+void TstFindBar::EditingTheTextPartWayStartsAgain() {
+  TSite site;
+  site.Set("", InfoMenu(QStringList(10, "ab abc")));
+  auto window = OpenWindow(site);
+  QVERIFY(window);
+  TFindBar& bar = window->FindBar();
+  TContentView& view = window->View();
+  bar.SetSlice(1, 0);
+  bar.Open();
+  QTest::keyClicks(&bar.Field(), "ab");
+  QCOMPARE(bar.CountText(), QString("At least 2 matches"));
+  QTest::keyClick(&bar.Field(), Qt::Key_Return);
+  // The next match is in the top row too, after the first.
+  QCOMPARE(view.Highlight().Start, 3);
+  // A new text counts afresh from the top row, from its first match there.
+  QTest::keyClicks(&bar.Field(), "C");
+  QCOMPARE(bar.CountText(), QString("At least 1 match"));
+  QCOMPARE(view.Highlight().Start, 3);
+  QCOMPARE(view.Highlight().Length, 3);
+  QCOMPARE(CountTexts(bar).last(), QString("1 of 10"));
+  QTest::keyClick(&bar.Field(), Qt::Key_Backspace);
+  QCOMPARE(CountTexts(bar).last(), QString("1 of 20"));
+  QCOMPARE(view.Highlight().Start, 0);
+  QCOMPARE(view.Highlight().Length, 2);
+  bar.Field().clear();
+  QCOMPARE(bar.CountText(), QString());
+  QCOMPARE(view.Highlight().Row, -1);
+}
+
+void TstFindBar::NewPagePartWayForgetsTheSearch() {
+  TSite site;
+  site.Set("", InfoMenu(NumberedRows(5000, QList<int>{0, 1, 2, 4999}, "word")));
+  site.Set("/next", InfoMenu({"nothing", "at all", "word again"}));
+  auto window = OpenWindow(site);
+  QVERIFY(window);
+  TFindBar& bar = window->FindBar();
+  bar.SetSlice(1, 0);
+  bar.Open();
+  QTest::keyClicks(&bar.Field(), "word");
+  QCOMPARE(bar.CountText(), QString("At least 1 match"));
+  // A step under way too: each slice counts one more row.
+  QTest::keyClick(&bar.Field(), Qt::Key_Return);
+  QCOMPARE(bar.CountText(), QString("At least 2 matches"));
+  Visit(*window, site, "/next");
+  QCOMPARE(window->Browser().Elements().size(), 3u);
+  // Neither the count nor a step of the old page comes back.
+  QTest::qWait(50);
+  QCOMPARE(bar.CountText(), QString());
+  QCOMPARE(window->View().Highlight().Row, -1);
+  bar.FindNext();
+  QCOMPARE(CountTexts(bar).last(), QString("1 of 1"));
   QCOMPARE(window->View().CurrentRow(), 2);
 }
 
