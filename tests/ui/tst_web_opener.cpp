@@ -21,7 +21,7 @@ namespace {
 // itself when that says "crash").
 constexpr char kFakeOpener[] = R"sh(#!/bin/sh
 PATH=/usr/bin:/bin
-dir=$(dirname "$0")
+dir=${0%/*}
 {
   printf 'args %s\n' "$*"
   set -- $(cat /proc/$$/stat)
