@@ -17,6 +17,9 @@
 
 namespace {
 
+// A bound for a loaded machine, not a measure: the opener is a process that must start and end.
+constexpr int kProcessWait = 60000;
+
 // Writes what it sees to report (atomically), then exits with the code in exit-code (or kills
 // itself when that says "crash").
 constexpr char kFakeOpener[] = R"sh(#!/bin/sh
@@ -106,7 +109,7 @@ void TstWebOpener::TheOpenerRunsApartFromTheTerminal() {
   QVERIFY(window);
   const QString status = window->StatusText();
   window->OpenURL("https://example.org/a page?q=1");
-  QTRY_VERIFY(QFile::exists(opener.Report()));
+  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(opener.Report()), kProcessWait);
   const QMap<QString, QString> seen = ReadReport(opener.Report());
   QCOMPARE(seen.value("args"), QString("https://example.org/a%20page?q=1"));
   // A session of its own, which it leads: no controlling terminal of ours.
@@ -126,7 +129,7 @@ void TstWebOpener::TheOpenerRunsApartFromTheTerminal() {
              qPrintable(it.key() + " " + it.value()));
   }
   // It succeeded: nothing is said.
-  QTRY_VERIFY(OpenersEnded(*window));
+  QTRY_VERIFY_WITH_TIMEOUT(OpenersEnded(*window), kProcessWait);
   QCOMPARE(window->StatusText(), status);
 }
 
@@ -157,7 +160,7 @@ void TstWebOpener::AFailedHandOffIsSaid() {
   auto window = OpenWindow(site);
   QVERIFY(window);
   window->OpenURL(address.toStdString());
-  QTRY_COMPARE(window->StatusText(), shown);
+  QTRY_COMPARE_WITH_TIMEOUT(window->StatusText(), shown, kProcessWait);
   QCOMPARE(QFile::exists(opener.Report()), !exitCode.isEmpty());
 }
 
@@ -168,7 +171,7 @@ void TstWebOpener::AHelpPageThatCannotOpenIsSaid() {
   auto window = OpenWindow(site);
   QVERIFY(window);
   window->findChild<QAction*>("mi1436")->trigger();
-  QTRY_VERIFY(window->StatusText().contains("web browser"));
+  QTRY_VERIFY_WITH_TIMEOUT(window->StatusText().contains("web browser"), kProcessWait);
   QVERIFY(window->StatusText().contains(QUrl(kHelpRfc1436Url).toDisplayString()));
   QCOMPARE(ReadReport(opener.Report()).value("args"),
            QString::fromLatin1(QUrl(kHelpRfc1436Url).toEncoded()));
