@@ -310,6 +310,9 @@ std::optional<std::string> TMain::AskFileToWrite(const std::string& suggestedNam
   dlgSave.setObjectName("dlgSave");
   dlgSave.setAcceptMode(QFileDialog::AcceptSave);
   dlgSave.setFileMode(QFileDialog::AnyFile);
+  // Qt's own dialog keeps its state where the session says; a desktop's native one (GTK's) would
+  // write the user's list of recent files and its own settings into the home.
+  dlgSave.setOption(QFileDialog::DontUseNativeDialog);
   dlgSave.setDirectory(SaveFolder());
   if (!suggestedName.empty()) dlgSave.selectFile(QString::fromUtf8(suggestedName));
   if (dlgSave.exec() != QDialog::Accepted) return std::nullopt;
