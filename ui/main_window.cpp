@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +18,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 
 #include "model/file_write.h"
@@ -36,7 +36,9 @@
 #include "ui/resources.h"
 #include "ui/row_scroll_bar.h"
 #include "ui/row_text.h"
+#include "ui/session_settings.h"
 #include "ui/toolbar.h"
+#include "ui/web_opener.h"
 
 using namespace tolvane::model;
 using namespace tolvane::net;
@@ -74,6 +76,7 @@ TBrowserSettings CompiledBrowserSettings() {
 TMain::TMain(TBrowserSettings settings, QWidget* parent, std::string homepageUrl)
     : QMainWindow(parent), browser_(*this, *this, std::move(settings)) {
   InitResources();
+  KeepToolkitSettingsInSession();
   setObjectName("Main");
   setWindowTitle("Tolvane browser");
   setWindowIcon(AppIcon());
@@ -82,6 +85,7 @@ TMain::TMain(TBrowserSettings settings, QWidget* parent, std::string homepageUrl
   CreateMenu();
   ConnectToolbar();
   CreateShortcuts();
+  CreateWebOpener();
   PlaceOnScreen();
   // Last, so that it ties itself to a finished window.
   frmAbout_ = new TfrmAbout(*this, std::move(homepageUrl));
@@ -191,11 +195,36 @@ void TMain::ConnectToolbar() {
           [this] { Run([this] { browser_.GoToTypedAddress(); }); });
 }
 
+void TMain::CreateWebOpener() {
+  webOpener_ = new TWebOpener(this);
+  connect(webOpener_, &TWebOpener::Failed, this, [this](const QUrl& url) {
+    sbMain_->showMessage(QString("No web browser could open \"%1\".")
+                             .arg(DisplayText(url.toDisplayString().toUtf8().toStdString())));
+  });
+}
+
 void TMain::PlaceOnScreen() {
   const int menuHeight = menuBar()->isNativeMenuBar() ? 0 : menuBar()->sizeHint().height();
   resize(kClientWidth, menuHeight + kClientHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
+    FitOnScreen(*screen);
+  }
+}
+
+void TMain::FitOnScreen(const QScreen& screen) {
+  const QRect available = screen.availableGeometry();
+  // Before the window is shown its frame is not known yet, and counts for nothing.
+  const QMargins frame(
+      geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+      frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  if (available.contains(frameGeometry())) return;
+  resize(size().boundedTo(available.size().shrunkBy(frame)));
+  const QSize framed = size().grownBy(frame);
+  QPoint corner = available.center() - QRect(QPoint(), framed).center();
+  corner.setX(std::clamp(corner.x(), available.left(), available.right() + 1 - framed.width()));
+  corner.setY(std::clamp(corner.y(), available.top(), available.bottom() + 1 - framed.height()));
+  move(corner);
 }
 
 void TMain::showEvent(QShowEvent* event) {
@@ -211,6 +240,8 @@ void TMain::showEvent(QShowEvent* event) {
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
     windowHandle()->removeEventFilter(this);
+    // Now the frame is known: the window fits the screen with it.
+    if (const QScreen* screen = windowHandle()->screen()) FitOnScreen(*screen);
     // Queued: the expose paints the window first.
     QMetaObject::invokeMethod(this, &TMain::FormShow, Qt::QueuedConnection);
   }
@@ -279,6 +310,9 @@ std::optional<std::string> TMain::AskFileToWrite(const std::string& suggestedNam
   dlgSave.setObjectName("dlgSave");
   dlgSave.setAcceptMode(QFileDialog::AcceptSave);
   dlgSave.setFileMode(QFileDialog::AnyFile);
+  // Qt's own dialog keeps its state where the session says; a desktop's native one (GTK's) would
+  // write the user's list of recent files and its own settings into the home.
+  dlgSave.setOption(QFileDialog::DontUseNativeDialog);
   dlgSave.setDirectory(SaveFolder());
   if (!suggestedName.empty()) dlgSave.selectFile(QString::fromUtf8(suggestedName));
   if (dlgSave.exec() != QDialog::Accepted) return std::nullopt;
@@ -321,7 +355,11 @@ void TMain::RepaintView() {
 void TMain::OpenURL(const std::string& address) {
   const QUrl url(QString::fromUtf8(address));
   // Without a scheme there is nothing to hand over.
-  if (url.isValid() && !url.scheme().isEmpty()) QDesktopServices::openUrl(url);
+  if (url.isValid() && !url.scheme().isEmpty()) HandToBrowser(url);
+}
+
+void TMain::HandToBrowser(const QUrl& url) {
+  webOpener_->Open(url);
 }
 
 TFetchResult TMain::RunRequest(const std::string& host, int32_t port, std::string_view request,

@@ -12,11 +12,14 @@
 #include "ui/about_window.h"
 
 class QAction;
+class QScreen;
 class QStatusBar;
+class QUrl;
 class TFindBar;
 class TMainPanel;
 class TRequestRunner;
 class TToolbar;
+class TWebOpener;
 
 inline constexpr char kApplicationTitle[] = "Tolvane";
 
@@ -65,6 +68,9 @@ class TMain : public QMainWindow,
                const std::function<void(const tolvane::model::TWriteControl&)>& write) override;
 
  protected:
+  // The last step of OpenURL: the address, checked, goes to the desktop's opener.
+  virtual void HandToBrowser(const QUrl& url);
+
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
@@ -79,7 +85,13 @@ class TMain : public QMainWindow,
   void CopyRowText();
   void CopyRowTarget();
   QString RowTip(int64_t row) const;
+  // The design size, centred; on a screen too small for it, as large as the screen's available
+  // area allows and wholly on it.
   void PlaceOnScreen();
+  void FitOnScreen(const QScreen& screen);
+  // Web links and Help pages go to the desktop's opener; a failed hand-off is said in the status
+  // bar.
+  void CreateWebOpener();
 
   // Where the save dialog opens: the folder of the last save in this run, at first the user's
   // download folder (the home folder when there is none).
@@ -100,6 +112,7 @@ class TMain : public QMainWindow,
   QString saveFolder_;
   TFindBar* findBar_ = nullptr;
   TfrmAbout* frmAbout_ = nullptr;
+  TWebOpener* webOpener_ = nullptr;
   // The menu items that shortcuts trigger.
   QAction* miSave_ = nullptr;
   QAction* miQuit_ = nullptr;

@@ -1,8 +1,10 @@
 #include "ui/toolbar.h"
 
+#include <QEvent>
 #include <QToolButton>
 
 #include "ui/address_edit.h"
+#include "ui/glyph_icon.h"
 
 namespace {
 
@@ -13,13 +15,14 @@ constexpr int kAddressLeft = 124;
 // The address field ends this far from the right edge, 4 pixels short of Go.
 constexpr int kAddressRightGap = 44;
 constexpr int kGoRightMargin = 4;
+constexpr const char* kGlyphProperty = "glyph";
 
 QToolButton* SpeedButton(QWidget* parent, const char* name, const char* accessibleName,
                          const char* glyph, int left, const QString& hint, bool showHint) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
   button->setAccessibleName(accessibleName);
-  button->setIcon(QIcon(QString(":/icons/") + glyph));
+  button->setProperty(kGlyphProperty, QString(":/icons/") + glyph);
   button->setIconSize(QSize(kGlyphSize, kGlyphSize));
   button->setGeometry(left, kButtonTop, kButtonSize, kButtonSize);
   // Speed buttons never take the keyboard focus away from the address field.
@@ -44,6 +47,7 @@ TToolbar::TToolbar(const QString& homeAddress, QWidget* parent) : QWidget(parent
   // Home has a hint, but the toolbar shows no hints of its own.
   sbHome_ =
       SpeedButton(this, "sbHome", "Home", "glyph_home.svg", 83, "Go to the home address", false);
+  ColourGlyphs();
   connect(sbBack_, &QToolButton::clicked, this, &TToolbar::BackClicked);
   connect(sbReload_, &QToolButton::clicked, this, &TToolbar::ReloadClicked);
   connect(sbHome_, &QToolButton::clicked, this, &TToolbar::HomeClicked);
@@ -60,6 +64,20 @@ void TToolbar::ClickReload() {
 
 void TToolbar::ClickHome() {
   sbHome_->click();
+}
+
+void TToolbar::ColourGlyphs() {
+  // The toolbar's palette: it hears of a change before its buttons take it on.
+  const QColor normal = palette().color(QPalette::Active, QPalette::ButtonText);
+  const QColor disabled = palette().color(QPalette::Disabled, QPalette::ButtonText);
+  for (QToolButton* button : {sbBack_, sbReload_, sbHome_, sbGo_})
+    button->setIcon(GlyphIcon(button->property(kGlyphProperty).toString(), normal, disabled));
+}
+
+void TToolbar::changeEvent(QEvent* event) {
+  // A new desktop theme, or a palette the program set.
+  if (event->type() == QEvent::PaletteChange) ColourGlyphs();
+  QWidget::changeEvent(event);
 }
 
 void TToolbar::resizeEvent(QResizeEvent*) {

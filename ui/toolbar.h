@@ -29,9 +29,13 @@ class TToolbar : public QWidget {
   void GoClicked();
 
  protected:
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Draws the glyphs in the palette's colour for button text.
+  void ColourGlyphs();
+
   TAddressEdit* edAddress_;
   QToolButton* sbBack_;
   QToolButton* sbReload_;

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from an already built tree, unpacks it and checks its files and
-# control fields: the browser, its desktop files and manual page under /usr, the licence and
+# control fields: the browser, its desktop files and manual page under /usr, the copyright and
 # the Debian changelog, nothing else. In a hardened build (HARDENED is ON) it checks how the
 # browser was linked and that lintian finds nothing left to say.
-# Usage: check_package.sh CPACK BUILD_DIR APP_ID VERSION LICENSE CHANGELOG HARDENED
+# Usage: check_package.sh CPACK BUILD_DIR APP_ID VERSION LICENSE CHANGELOG HARDENED README
 set -euo pipefail
-cpack=$1 build=$2 id=$3 version=$4 license=$5 changelog=$6 hardened=$7
+cpack=$1 build=$2 id=$3 version=$4 license=$5 changelog=$6 hardened=$7 readme=$8
 fail() { echo "FAIL: $*" >&2; exit 1; }
 sizes=(16 22 24 32 48 64 128 256)
 
@@ -59,7 +59,16 @@ expected=$(
 actual=$(cd "$work/root" && find . ! -type d | sed 's#^\./##')
 diff <(sort <<<"$expected") <(sort <<<"$actual") || fail "packaged files differ (< expected, > packaged)"
 [ -x "$work/root/usr/bin/tolvane" ] || fail "usr/bin/tolvane is not executable"
-cmp -s "$license" "$work/root/usr/share/doc/tolvane/copyright" || fail "copyright is not LICENSE"
+# The copyright in Debian's machine-readable format, with LICENSE's holder and text.
+copyright="$work/root/usr/share/doc/tolvane/copyright"
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  fail "copyright is not in the machine-readable format: $(head -n 1 "$copyright")"
+holder=$(sed -n 's/^Copyright (c) //p' "$license")
+grep -Fqx "Copyright: $holder" "$copyright" || fail "copyright does not name $holder"
+text=$(awk '/^License: Expat$/ { if (++seen == 2) { on = 1; next } } on' "$copyright" |
+  sed 's/^ //; s/^\.$//')
+[ "$text" = "$(sed -n '/^Permission is hereby granted/,$p' "$license")" ] ||
+  fail "copyright's licence text is not LICENSE's"
 gzip -dc "$work/root/usr/share/doc/tolvane/changelog.Debian.gz" > "$work/changelog" ||
   fail "changelog.Debian.gz is no gzip file"
 cmp -s "$changelog" "$work/changelog" || fail "changelog.Debian.gz is not $changelog"
@@ -69,8 +78,20 @@ manpage="$work/root/usr/share/man/man1/tolvane.1.gz"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 > "$work/man.txt") ||
   fail "man cannot render tolvane.1"
 [ -z "$warnings" ] || fail "man warns: $warnings"
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS LIMITS FILES; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS LIMITS FILES "SEE ALSO"; do
   grep -qx "$section" "$work/man.txt" || fail "the manual page has no $section section"
+done
+# KEYS says what README.md's table of keys says, row for row and nothing more.
+words() { tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
+keys=$(LC_ALL=C.UTF-8 MANWIDTH=1000 man -l "$manpage" 2> /dev/null |
+  awk '/^KEYS$/ { on = 1; next } /^[A-Z][A-Z ]*$/ { on = 0 } on' | words)
+table=$(awk '/^## / { on = ($0 == "## Keys") } on && /^\| / && !/^\| Keys \|/' "$readme" |
+  sed 's/^| *//; s/ *| *$//; s/ *| */ /' | words)
+[ "$keys" = "$table While a request runs only Esc acts." ] ||
+  fail "KEYS is not README.md's table: \"$keys\" against \"$table\""
+for rfc in "RFC 1436" "RFC 4266" "Spartan"; do
+  awk '/^SEE ALSO$/ { on = 1; next } /^[A-Z][A-Z ]*$/ { on = 0 } on' "$work/man.txt" |
+    grep -q "$rfc" || fail "SEE ALSO does not name $rfc"
 done
 if grep -n '@[A-Za-z_]*@' "$work/man.txt"; then fail "the manual page keeps a placeholder"; fi
 # Everything in the package belongs to root and only root may write it, whoever built it.

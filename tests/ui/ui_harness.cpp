@@ -71,6 +71,13 @@ void TTestMain::OpenURL(const std::string& address) {
   TMain::OpenURL(address);
 }
 
+void TTestMain::HandToBrowser(const QUrl& url) {
+  if (TUrlRecorder::Active())
+    QDesktopServices::openUrl(url);
+  else
+    TMain::HandToBrowser(url);
+}
+
 TContentView& TTestMain::View() {
   return *findChild<TContentView*>("pbContents");
 }
@@ -243,6 +250,7 @@ void TDialogCloser::Accept(QFileDialog* files) {
 }
 
 TUrlRecorder::TUrlRecorder() {
+  ++alive_;
   QDesktopServices::setUrlHandler("http", this, "Open");
   QDesktopServices::setUrlHandler("https", this, "Open");
 }
@@ -250,6 +258,7 @@ TUrlRecorder::TUrlRecorder() {
 TUrlRecorder::~TUrlRecorder() {
   QDesktopServices::unsetUrlHandler("http");
   QDesktopServices::unsetUrlHandler("https");
+  --alive_;
 }
 
 void TUrlRecorder::Open(const QUrl& url) {

@@ -52,7 +52,8 @@ class TTestMain : public TMain {
   tolvane::net::TFetchResult RunRequest(const std::string& host, int32_t port,
                                         std::string_view request, std::string& answer,
                                         const tolvane::net::TAnswerUse& use) override;
-  // Recorded, then handed on as usual (a TUrlRecorder keeps it off the system's browser).
+  // Recorded, then handed on as usual; while a TUrlRecorder lives, the checked address goes to
+  // it instead of the desktop's opener.
   void OpenURL(const std::string& address) override;
 
   std::map<int32_t, uint16_t> PortMap;
@@ -73,6 +74,9 @@ class TTestMain : public TMain {
   QStatusBar& Status();
   TAddressEdit& Address();
   QString StatusText();
+
+ protected:
+  void HandToBrowser(const QUrl& url) override;
 };
 
 // A Gopher site on 127.0.0.1: selector -> answer; unknown selectors get the connection closed.
@@ -158,9 +162,13 @@ class TUrlRecorder : public QObject {
   TUrlRecorder();
   ~TUrlRecorder() override;
   QList<QUrl> Urls;
+  static bool Active() { return alive_ > 0; }
 
  public slots:
   void Open(const QUrl& url);
+
+ private:
+  static inline int alive_ = 0;
 };
 
 // A home folder of the test's own while it lives; the download folder is found through it.
