@@ -71,15 +71,9 @@ TRequestRunner::~TRequestRunner() = default;
 TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::string_view request,
                                  std::string& answer, const TAnswerUse& use) {
   TFlagScope busy(busy_);
-  cancel_ = false;
-  received_ = 0;
-  building_ = false;
   use_ = &use;
-  samples_.assign(1, {0, 0});
-  elapsed_.start();
   progress_->Start(RequestTargetText(host, port, request));
-  showTimer_.start();
-  qApp->installEventFilter(this);
+  BeginRun();
 
   TFetchResult result;
   try {
@@ -89,15 +83,8 @@ TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::str
     result = {TFetchStatus::Failed, error.what()};
   }
 
-  qApp->removeEventFilter(this);
   use_ = nullptr;
-  showTimer_.stop();
-  updateTimer_.stop();
-  progress_->hide();
-  if (progressShown_) {
-    progressShown_ = false;
-    QApplication::restoreOverrideCursor();
-  }
+  EndRun();
   // Stopped, the request ends quietly, even if a time limit ran out at the same moment. A stop
   // while the page was being built comes too late for the transport but still counts: the page
   // is dropped as it was built, and the one on show stays.
@@ -146,15 +133,8 @@ TFetchResult TRequestRunner::RunOnWorker(const std::string& host, int32_t port,
 void TRequestRunner::RunSave(
     const QString& target, const std::function<void(const tolvane::model::TWriteControl&)>& write) {
   TFlagScope busy(busy_);
-  cancel_ = false;
-  received_ = 0;
-  // A save builds no page: the last request's building state must not name it.
-  building_ = false;
-  samples_.assign(1, {0, 0});
-  elapsed_.start();
   progress_->StartSave(target);
-  showTimer_.start();
-  qApp->installEventFilter(this);
+  BeginRun();
 
   std::exception_ptr failure;
   {
@@ -185,14 +165,7 @@ void TRequestRunner::RunSave(
     }
   }
 
-  qApp->removeEventFilter(this);
-  showTimer_.stop();
-  updateTimer_.stop();
-  progress_->hide();
-  if (progressShown_) {
-    progressShown_ = false;
-    QApplication::restoreOverrideCursor();
-  }
+  EndRun();
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -225,6 +198,28 @@ bool TRequestRunner::eventFilter(QObject* watched, QEvent* event) {
   if (!IsInput(type) || !InWindow(watched)) return false;
   if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) Stop();
   return true;
+}
+
+void TRequestRunner::BeginRun() {
+  cancel_ = false;
+  received_ = 0;
+  // Only a request's page is built after its last byte; a save or a new request starts unbuilt.
+  building_ = false;
+  samples_.assign(1, {0, 0});
+  elapsed_.start();
+  showTimer_.start();
+  qApp->installEventFilter(this);
+}
+
+void TRequestRunner::EndRun() {
+  qApp->removeEventFilter(this);
+  showTimer_.stop();
+  updateTimer_.stop();
+  progress_->hide();
+  if (progressShown_) {
+    progressShown_ = false;
+    QApplication::restoreOverrideCursor();
+  }
 }
 
 void TRequestRunner::ShowProgress() {

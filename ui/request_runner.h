@@ -67,6 +67,10 @@ class TRequestRunner : public QObject {
                                          std::string_view request, std::string& answer,
                                          const tolvane::net::TAnswerUse& use);
   bool InWindow(QObject* object) const;
+  // What every run (request or save) does before its worker starts and after it ends: the
+  // guard, the timers and the progress line.
+  void BeginRun();
+  void EndRun();
   void ShowProgress();
   void UpdateProgress();
 
