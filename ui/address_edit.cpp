@@ -18,7 +18,7 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "nav/download_name.h"
+#include "model/utf8.h"
 #include "ui/accessibility.h"
 #include "ui/fixed_font.h"
 
@@ -38,7 +38,7 @@ constexpr char16_t kLeftToRightOverride = 0x202D;
 
 // Characters that draw nothing or reorder what follows; drawn as their code instead.
 bool IsShownAsCode(char32_t c) {
-  return tolvane::nav::IsHiddenCharacter(c) || QChar::category(c) == QChar::Other_Format;
+  return tolvane::model::IsHiddenCharacter(c) || QChar::category(c) == QChar::Other_Format;
 }
 
 QString CodeOf(char32_t c) {

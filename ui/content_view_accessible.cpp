@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "model/row_kinds.h"
+#include "model/utf8.h"
 #include "ui/content_view.h"
-#include "ui/row_text.h"
 
 using namespace tolvane::model;
 

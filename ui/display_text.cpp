@@ -3,9 +3,9 @@
 #include <QList>
 #include <algorithm>
 
-#include "nav/download_name.h"
+#include "model/utf8.h"
 
-using namespace tolvane::nav;
+using tolvane::model::IsHiddenCharacter;
 
 namespace {
 

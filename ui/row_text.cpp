@@ -3,7 +3,10 @@
 #include <QChar>
 #include <QFontMetrics>
 #include <QString>
-#include <cstdint>
+
+#include "model/utf8.h"
+
+using tolvane::model::Utf8Step;
 
 namespace {
 
@@ -15,23 +18,6 @@ constexpr size_t kMaxCharacters = 2048;
 // Text in the stream-safe form of Unicode never has more combining marks in a row; a longer run
 // stacks on one letter and only costs time to shape.
 constexpr int kMaxMarksInARow = 30;
-
-bool IsContinuation(char byte) {
-  return (static_cast<uint8_t>(byte) & 0xC0) == 0x80;
-}
-
-// The code point of a well-formed sequence of `size` bytes, or 0 for anything else.
-char32_t CodePoint(std::string_view text, size_t at, size_t size) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[at + i]); };
-  if (size == 2 && byte(0) >= 0xC2 && byte(0) < 0xE0)
-    return (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
-  if (size == 3 && byte(0) >= 0xE0 && byte(0) < 0xF0)
-    return (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
-  if (size == 4 && byte(0) >= 0xF0 && byte(0) < 0xF5)
-    return (byte(0) & 0x07u) << 18 | (byte(1) & 0x3Fu) << 12 | (byte(2) & 0x3Fu) << 6 |
-           (byte(3) & 0x3Fu);
-  return 0;
-}
 
 bool IsMark(char32_t c) {
   if (c < 0x300) return false;
@@ -45,8 +31,9 @@ bool IsMark(char32_t c) {
 size_t AdvanceWithoutMarkFlood(std::string_view text, size_t from, size_t count, int& marks) {
   size_t i = from;
   for (size_t n = 0; n < count && i < text.size(); ++n) {
-    const size_t next = Utf8Advance(text, i, 1);
-    marks = IsMark(CodePoint(text, i, next - i)) ? marks + 1 : 0;
+    char32_t c;
+    const size_t next = i + Utf8Step(text.substr(i), c);
+    marks = IsMark(c) ? marks + 1 : 0;
     if (marks > kMaxMarksInARow) return i;
     i = next;
   }
@@ -54,15 +41,6 @@ size_t AdvanceWithoutMarkFlood(std::string_view text, size_t from, size_t count,
 }
 
 }  // namespace
-
-size_t Utf8Advance(std::string_view text, size_t from, size_t count) {
-  size_t i = from;
-  for (size_t n = 0; n < count && i < text.size(); ++n) {
-    ++i;
-    for (int k = 0; k < 3 && i < text.size() && IsContinuation(text[i]); ++k) ++i;
-  }
-  return i;
-}
 
 std::string_view ShowablePrefix(std::string_view text, const QFontMetrics& metrics, int width) {
   size_t cut = 0;

@@ -1,15 +1,11 @@
 // Cutting a row's text to what can show, so that a line of megabytes costs no more to draw than
-// a short one.
+// a short one. Characters are counted as they are drawn (model::Utf8Step).
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 class QFontMetrics;
-
-// The end of `count` UTF-8 characters starting at `from`: never inside a character, and a stray
-// byte counts as one character.
-size_t Utf8Advance(std::string_view text, size_t from, size_t count);
 
 // The leading bytes of `text` that reach at least `width` pixels in `metrics`' font (all of it if
 // it is shorter), ending on a character boundary. Never more than a few thousand characters, and

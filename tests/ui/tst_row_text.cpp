@@ -1,49 +1,51 @@
-// Cutting row text to what can show: on character boundaries, wide enough, and bounded.
+// Cutting row text to what can show: on character boundaries as Qt draws them, wide enough, and
+// bounded.
 #include <QFont>
 #include <QFontMetrics>
 #include <QTest>
 #include <string>
 
+#include "model/utf8.h"
 #include "ui/row_text.h"
 
 class TstRowText : public QObject {
   Q_OBJECT
 
  private slots:
-  void Utf8Advance_data();
-  void Utf8Advance();
+  void StepsAreTheCharactersQtDraws_data();
+  void StepsAreTheCharactersQtDraws();
   void ShowablePrefix_data();
   void ShowablePrefix();
   void MarkFloodsAndInvisibleTextAreCut_data();
   void MarkFloodsAndInvisibleTextAreCut();
 };
 
-void TstRowText::Utf8Advance_data() {
+void TstRowText::StepsAreTheCharactersQtDraws_data() {
   QTest::addColumn<QByteArray>("text");
-  QTest::addColumn<int>("from");
-  QTest::addColumn<int>("count");
-  QTest::addColumn<int>("end");
-  QTest::newRow("ascii") << QByteArray("abcdef") << 1 << 3 << 4;
-  QTest::newRow("two-byte characters") << QByteArray("\xC3\xA9\xC3\xA9x") << 0 << 2 << 4;
-  QTest::newRow("three-byte character") << QByteArray("\xE6\x97\xA5z") << 0 << 1 << 3;
-  QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x90\xB9!") << 0 << 1 << 4;
-  QTest::newRow("mixed") << QByteArray("a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x90\xB9") << 0 << 3 << 6;
-  QTest::newRow("past the end") << QByteArray("ab") << 0 << 5 << 2;
-  QTest::newRow("cut sequence at the end") << QByteArray("a\xE6\x97") << 1 << 1 << 3;
-  // A run of stray continuation bytes is not swallowed whole.
-  QTest::newRow("stray continuation bytes")
-      << QByteArray("\x80\x80\x80\x80\x80\x80") << 0 << 1 << 4;
-  QTest::newRow("nothing asked") << QByteArray("abc") << 2 << 0 << 2;
+  QTest::newRow("ascii") << QByteArray("abcdef");
+  QTest::newRow("every length") << QByteArray("a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x90\xB9");
+  QTest::newRow("stray continuation bytes") << QByteArray("\x80\x80\x80\x80\x80\x80");
+  QTest::newRow("cut sequences") << QByteArray("a\xE6\x97z\xF0\x9F\x98");
+  QTest::newRow("overlong forms") << QByteArray("\xC0\x80\xE0\x8C\x81\xF0\x82\x80\xAE");
+  QTest::newRow("surrogate and beyond U+10FFFF") << QByteArray("\xED\xA0\x80\xF4\x90\x80\x80");
+  QTest::newRow("bytes no sequence starts with") << QByteArray("\xFF\xFE\xF5\xC1\xBF");
+  QTest::newRow("a sequence broken by another") << QByteArray("\xE2\x80\xC3\xA9");
 }
 
-void TstRowText::Utf8Advance() {
+// The bounds on characters and marks count what Qt draws: each step of the core's one rule is
+// one character of Qt's decoding, the replacement character included.
+void TstRowText::StepsAreTheCharactersQtDraws() {
   QFETCH(QByteArray, text);
-  QFETCH(int, from);
-  QFETCH(int, count);
-  QFETCH(int, end);
   const std::string bytes(text.constData(), static_cast<size_t>(text.size()));
-  QCOMPARE(::Utf8Advance(bytes, static_cast<size_t>(from), static_cast<size_t>(count)),
-           static_cast<size_t>(end));
+  const QList<uint> drawn = QString::fromUtf8(text).toUcs4();
+  qsizetype steps = 0;
+  for (size_t i = 0; i < bytes.size(); ++steps) {
+    char32_t c;
+    i += tolvane::model::Utf8Step(std::string_view(bytes).substr(i), c);
+    QVERIFY2(steps < drawn.size(), qPrintable(QString::number(steps)));
+    QCOMPARE(static_cast<uint>(c), drawn[steps]);
+  }
+  QCOMPARE(steps, drawn.size());
 }
 
 void TstRowText::ShowablePrefix_data() {
