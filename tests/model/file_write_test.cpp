@@ -136,6 +136,41 @@ TEST(AtomicSave, ReplacesTheTargetWholeKeepingItsModeAndFollowingALink) {
   }
 }
 
+// A NUL would end the name at the system call: ".profile" instead of ".profile?.txt".
+TEST(AtomicSave, ANameWithANulIsRefusedAndNothingIsCutShort) {
+  for (const TSaveWay& way : kWays) {
+    SCOPED_TRACE(way.Name);
+    TFolders folders;
+    const std::string existing = (folders.Target() / ".profile").string();
+    WriteFile(existing, "mine");
+    const std::string named = existing + std::string("\0.txt", 5);
+    try {
+      way.Save(named, "server's bytes", TNewFile::Nameless, {});
+      ADD_FAILURE() << "no error for a name with a NUL";
+    } catch (const TFileError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Unable to create file \"" + existing +
+                    "\xef\xbf\xbd.txt\": a file name cannot hold a NUL character");
+    }
+    EXPECT_EQ(ReadFile(existing), "mine");
+    EXPECT_EQ(Names(folders.Target()), std::set<std::string>{".profile"});
+  }
+}
+
+TEST(AtomicSave, SavesEveryByteFromTheFirstAndAnEmptyFile) {
+  for (const TSaveWay& way : kWays) {
+    SCOPED_TRACE(way.Name);
+    TFolders folders;
+    const std::string bytes("\0\x01\r\ntail", 8);
+    way.Save(folders.Target() / "item.bin", bytes, TNewFile::Nameless, {});
+    EXPECT_EQ(ReadFile(folders.Target() / "item.bin"), bytes);
+
+    way.Save(folders.Target() / "empty.bin", "", TNewFile::Nameless, {});
+    EXPECT_TRUE(fs::exists(folders.Target() / "empty.bin"));
+    EXPECT_EQ(fs::file_size(folders.Target() / "empty.bin"), 0u);
+  }
+}
+
 // The fault this mends: the old file was emptied first and left cut on a full disk, with only
 // "Stream write error" said. A real small file system where the system allows mounting one, and
 // a file size limit (which needs no privilege) as well.

@@ -13,7 +13,6 @@
 #include <sstream>
 
 #include "model/file_write.h"
-#include "model/memory_stream.h"
 
 using namespace tolvane::model;
 
@@ -165,37 +164,4 @@ TEST(PageSource, FileErrorsCarryTheUserFacingMessage) {
                 "Unable to write file \"/dev/full\": No space left on device");
     }
   }
-}
-
-TEST(MemoryStream, ANameWithANulIsRefusedAndNothingIsCutShort) {
-  TempDir dir;
-  const std::string existing = (dir / ".profile").string();
-  std::ofstream(existing) << "mine";
-  TMemoryStream stream;
-  stream.WriteBuffer("server's bytes");
-  const std::string named = existing + std::string("\0.txt", 5);
-  try {
-    stream.SaveToFile(named);
-    FAIL() << "no error for a name with a NUL";
-  } catch (const TFileError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Unable to create file \"" + existing +
-                  "\xef\xbf\xbd.txt\": a file name cannot hold a NUL character");
-  }
-  EXPECT_EQ(ReadFile(existing), "mine");
-  EXPECT_FALSE(std::filesystem::exists(dir / ".profile.txt"));
-}
-
-TEST(MemoryStream, SavesEveryByteFromTheFirst) {
-  TempDir dir;
-  TMemoryStream stream;
-  stream.WriteBuffer(std::string_view("\0\x01\r\n", 4));
-  stream.WriteBuffer("tail");
-  stream.SaveToFile((dir / "item.bin").string());
-  EXPECT_EQ(ReadFile(dir / "item.bin"), std::string("\0\x01\r\ntail", 8));
-
-  TMemoryStream empty;
-  empty.SaveToFile((dir / "empty.bin").string());
-  EXPECT_TRUE(std::filesystem::exists(dir / "empty.bin"));
-  EXPECT_EQ(std::filesystem::file_size(dir / "empty.bin"), 0u);
 }
