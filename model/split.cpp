@@ -55,25 +55,4 @@ size_t AlteredLineBytes(std::string_view text) {
   return bytes;
 }
 
-std::vector<std::string> SplitFields(std::string_view line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    size_t tab = line.find('\t', start);
-    if (tab == std::string_view::npos) break;
-    fields.emplace_back(line.substr(start, tab - start));
-    start = tab + 1;
-  }
-  fields.emplace_back(line.substr(start));
-  return fields;
-}
-
-std::string_view Trim(std::string_view text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsBlankByte(text[begin])) ++begin;
-  while (end > begin && IsBlankByte(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
 }  // namespace tolvane::model

@@ -58,12 +58,7 @@ size_t AlteredLineBytes(std::string_view text);
 size_t CountByte(std::string_view text, char c);
 size_t CountCrLf(std::string_view text);
 
-// TAB-separated fields; always at least one, empty fields kept.
-std::vector<std::string> SplitFields(std::string_view line);
-
-// Removes the bytes 0 to 32 at both ends; bytes above 127 are left alone.
-std::string_view Trim(std::string_view text);
-
+// The bytes 0 to 32 are blank where a text line is wrapped; bytes above 127 are not.
 inline bool IsBlankByte(char c) {
   return static_cast<unsigned char>(c) <= 32;
 }

@@ -49,7 +49,7 @@ void WrapLine(std::string_view line, Emit& emit) {
     if (!knowSignificant || significant < pos) {
       size_t i = pos;
       while (i < line.size() && IsBlankByte(line[i])) ++i;
-      if (i == line.size()) return;  // Trim of the rest is empty
+      if (i == line.size()) return;  // the rest is blank
       significant = i;
       knowSignificant = true;
     }

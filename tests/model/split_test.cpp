@@ -30,25 +30,3 @@ TEST(SplitLines, CountLinesAgrees) {
   for (std::string text : {"", "\n", "a\nb", "a\nb\n", "\n\n\n", "a\r\n\r\n"})
     EXPECT_EQ(CountLines(text), SplitLines(text).size()) << text;
 }
-
-TEST(SplitFields, TabSeparatesAndEmptyFieldsCount) {
-  struct Case {
-    std::string line;
-    std::vector<std::string> fields;
-  };
-  const std::vector<Case> cases = {
-      {"", {""}},           {"\t", {"", ""}},
-      {"a\tb", {"a", "b"}}, {"\ta\t\tb\t", {"", "a", "", "b", ""}},
-      {"a\rb", {"a\rb"}},  // nothing is dropped here
-  };
-  for (const Case& c : cases)
-    EXPECT_THAT(SplitFields(c.line), ElementsAreArray(c.fields)) << c.line;
-}
-
-TEST(Trim, RemovesBytesUpTo32AtBothEndsOnly) {
-  EXPECT_EQ(Trim(" \t\x01 a b \x1f\r"), "a b");
-  EXPECT_EQ(Trim(std::string("\0\0", 2)), "");
-  EXPECT_EQ(Trim("\xa0x\xa0"), "\xa0x\xa0");  // bytes above 127 stay
-  EXPECT_EQ(Trim("   "), "");
-  EXPECT_EQ(Trim("!"), "!");  // 33 is kept
-}
