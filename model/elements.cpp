@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "model/huge_pages.h"
+#include "model/split.h"
 
 namespace tolvane::model {
 
@@ -12,18 +13,12 @@ namespace {
 
 constexpr uint64_t kMaxOffset = std::numeric_limits<uint32_t>::max();
 
-size_t CountTabs(std::string_view line) {
-  size_t count = 0;
-  for (const char c : line) count += c == '\t';
-  return count;
-}
-
 }  // namespace
 
 size_t TFieldList::size() const {
   switch (rule_) {
     case TFieldRule::Tabs:
-      return CountTabs(line_) + 1;
+      return CountByte(line_, '\t') + 1;
     case TFieldRule::Text:
       return 1;
     case TFieldRule::None:

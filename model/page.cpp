@@ -18,10 +18,6 @@ namespace {
 constexpr uint64_t kRowBytes = 9;
 constexpr uint64_t kSourceLineBytes = 4;
 
-uint64_t CountOf(std::string_view text, char c) {
-  return static_cast<uint64_t>(std::count(text.begin(), text.end(), c));
-}
-
 }  // namespace
 
 uint64_t DefaultPageBudget() {
@@ -34,8 +30,8 @@ uint64_t DefaultPageBudget() {
 
 uint64_t PageCost(TPageKind kind, std::string_view answer) {
   // Plain counts, which the compiler vectorizes: a flood of line ends costs no more than text.
-  const uint64_t lines = CountOf(answer, '\n') + 1;
-  const uint64_t crs = CountOf(answer, '\r');
+  const uint64_t lines = CountByte(answer, '\n') + 1;
+  const uint64_t crs = CountByte(answer, '\r');
   const uint64_t altered = crs ? AlteredLineBytes(answer) : 0;
   // Each CR and each LF ends at most one page source line.
   const uint64_t sourceLines = lines + crs;
@@ -43,7 +39,7 @@ uint64_t PageCost(TPageKind kind, std::string_view answer) {
     case TPageKind::GopherMenu:
       return lines * kRowBytes + altered + sourceLines * kSourceLineBytes;
     case TPageKind::GopherText: {
-      const uint64_t tabs = CountOf(answer, '\t');
+      const uint64_t tabs = CountByte(answer, '\t');
       const uint64_t pieces = lines + answer.size() / WrapWidth;
       return pieces * kRowBytes + (tabs ? answer.size() + 7 * tabs : altered);
     }
@@ -86,9 +82,9 @@ void TPageBuilder::Count(std::string_view answer) {
   const std::string_view bytes = answer.substr(counted_);
   counted_ = answer.size();
   counts_.Size += bytes.size();
-  counts_.Lfs += CountOf(bytes, '\n');
-  counts_.Crs += CountOf(bytes, '\r');
-  if (kind_ == TPageKind::GopherText) counts_.Tabs += CountOf(bytes, '\t');
+  counts_.Lfs += CountByte(bytes, '\n');
+  counts_.Crs += CountByte(bytes, '\r');
+  if (kind_ == TPageKind::GopherText) counts_.Tabs += CountByte(bytes, '\t');
 }
 
 void TPageBuilder::Drop() {

@@ -1,6 +1,5 @@
 #include "model/split.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace tolvane::model {
@@ -16,11 +15,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 size_t CountLines(std::string_view text) {
   // A plain count, which the compiler vectorizes: short lines cost no call each.
-  return 1 + static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-size_t CountByte(std::string_view text, char c) {
-  return static_cast<size_t>(std::count(text.begin(), text.end(), c));
+  return 1 + CountByte(text, '\n');
 }
 
 size_t CountCrLf(std::string_view text) {

@@ -13,7 +13,7 @@ namespace {
 // Appends a piece of a Gopher text document. TABs become eight spaces only now, after the piece
 // was measured, so a TAB counts as one byte of the 80.
 void AppendExpanded(std::string_view piece, std::string& out) {
-  const size_t tabs = static_cast<size_t>(std::count(piece.begin(), piece.end(), '\t'));
+  const size_t tabs = CountByte(piece, '\t');
   if (tabs == 0) {
     out.append(piece);
     return;
@@ -96,10 +96,6 @@ void AddSpartanPiece(TElementList& rows, std::string_view piece) {
     rows.AddRow(etInfo, piece);
 }
 
-size_t CountTabs(std::string_view text) {
-  return static_cast<size_t>(std::count(text.begin(), text.end(), '\t'));
-}
-
 // An upper bound for the usual text, so that one allocation holds the output.
 size_t PieceEstimate(std::string_view text) {
   return CountLines(text) + text.size() / WrapWidth;
@@ -109,7 +105,7 @@ size_t PieceEstimate(std::string_view text) {
 
 std::string ConvertGopherCode(std::string_view text) {
   std::string out;
-  ReserveLarge(out, text.size() + 7 * CountTabs(text) + 2 * PieceEstimate(text) + 16);
+  ReserveLarge(out, text.size() + 7 * CountByte(text, '\t') + 2 * PieceEstimate(text) + 16);
   ForEachGopherPiece(text, [&](std::string_view piece) {
     out.push_back('i');
     AppendExpanded(piece, out);
@@ -147,7 +143,7 @@ TElementList ParseSpartanCode(std::string_view lines) {
 TElementList GopherTextRows(std::shared_ptr<const std::string> bytes) {
   const std::string_view text = *bytes;
   TElementList rows(std::move(bytes), TFieldRule::Text);  // an info line's one field is its text
-  const size_t tabs = CountTabs(text);
+  const size_t tabs = CountByte(text, '\t');
   rows.Reserve(PieceEstimate(text), tabs ? text.size() + 7 * tabs : AlteredLineBytes(text));
   ForEachGopherPiece(text, [&](std::string_view piece) { AddGopherTextPiece(rows, piece); });
   return rows;
