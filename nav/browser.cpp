@@ -8,10 +8,10 @@
 #include "model/file_write.h"
 #include "model/free_away.h"
 #include "model/row_kinds.h"
+#include "model/spool_file.h"
 #include "nav/address.h"
 #include "nav/download_name.h"
 #include "nav/row_target.h"
-#include "nav/text_helpers.h"
 #include "nav/web_link.h"
 
 namespace tolvane::nav {
@@ -254,7 +254,7 @@ void TBrowser::RemoveHistory() {
 
 net::TFetchResult TBrowser::RunRequest(const std::string& host, int32_t port,
                                        std::string_view request, std::string& answer,
-                                       const net::TAnswerUse& use) {
+                                       const TAnswerUse& use) {
   TRequesting requesting(requesting_);
   return requests_.RunRequest(host, port, request, answer, use);
 }
@@ -269,7 +269,7 @@ std::optional<model::TPage> TBrowser::RetrievePage(const std::string& host, int3
   // Fed each chunk where the request runs, so that little is left to build once the answer is in.
   model::TPageBuilder builder(kind, budget);
   const std::atomic<bool>* stop = nullptr;
-  net::TAnswerUse use;
+  TAnswerUse use;
   use.Received = [&](std::string_view soFar, const std::atomic<bool>* stopFlag) {
     stop = stopFlag;
     builder.SetStop(stopFlag);
@@ -327,7 +327,7 @@ std::unique_ptr<model::TSpoolFile> TBrowser::RetrieveBinary(const std::string& h
     return nullptr;
   }
   std::string answer;  // stays empty: the bytes go to the file
-  net::TAnswerUse use;
+  TAnswerUse use;
   use.Spool = [spool = file.get()](std::string_view chunk) { spool->Write(chunk); };
   net::TFetchResult result = RunRequest(host, port, request, answer, use);
   // A cut download is not the item: nothing of it is kept.

@@ -14,10 +14,13 @@
 #include "model/elements.h"
 #include "model/page.h"
 #include "model/page_source.h"
-#include "model/spool_file.h"
 #include "nav/history.h"
 #include "nav/request_seam.h"
 #include "nav/window_seam.h"
+
+namespace tolvane::model {
+class TSpoolFile;
+}
 
 namespace tolvane::nav {
 
@@ -120,7 +123,7 @@ class TBrowser {
   bool SaveFile(const std::string& fileName,
                 const std::function<void(const model::TWriteControl&)>& write);
   net::TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                               std::string& answer, const net::TAnswerUse& use = {});
+                               std::string& answer, const TAnswerUse& use = {});
 
   TWindowSeam& window_;
   TRequestSeam& requests_;

@@ -4,7 +4,7 @@ namespace tolvane::nav {
 
 net::TFetchResult TDirectRequests::RunRequest(const std::string& host, int32_t port,
                                               std::string_view request, std::string& answer,
-                                              const net::TAnswerUse& use) {
+                                              const TAnswerUse& use) {
   net::TRequestOptions options;
   options.Spool = use.Spool;
   if (use.Received)

@@ -35,24 +35,6 @@ struct TRequestOptions {
   std::function<void(std::string_view answerSoFar)> Received;
 };
 
-// What becomes of an answer, for a caller that runs the request somewhere else (on a worker).
-struct TAnswerUse {
-  // As TRequestOptions::Spool.
-  std::function<void(std::string_view chunk)> Spool;
-  // Runs where the request runs after each chunk of an answer that is not spooled, with all of it
-  // so far and the flag that stops the request (null when nothing can): how a page is built while
-  // it arrives. It catches its own errors.
-  std::function<void(std::string_view answerSoFar, const std::atomic<bool>* stop)> Received;
-  // Runs where the request ran, once the whole answer is in and only if it succeeded: how a page
-  // is built away from the window's thread. It catches its own errors.
-  std::function<void(std::string& answer)> Then;
-  // Runs where the request ran, last, whatever the outcome: frees there what is no longer wanted
-  // (an answer left by a failure), so that the window's thread does not spend the time.
-  std::function<void()> Finally;
-  // Read from any thread while the request runs: the rows built so far, for the progress line.
-  std::function<int64_t()> RowsBuilt;
-};
-
 enum class TFetchStatus { Ok, Failed, Cancelled };
 
 struct TFetchResult {

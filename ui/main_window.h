@@ -63,7 +63,7 @@ class TMain : public QMainWindow,
   // The request seam: on a worker thread, while the window keeps painting and offers Stop.
   tolvane::net::TFetchResult RunRequest(const std::string& host, int32_t port,
                                         std::string_view request, std::string& answer,
-                                        const tolvane::net::TAnswerUse& use) override;
+                                        const tolvane::nav::TAnswerUse& use) override;
   void RunSave(const std::string& fileName,
                const std::function<void(const tolvane::model::TWriteControl&)>& write) override;
 

@@ -12,6 +12,7 @@
 #include "ui/request_progress.h"
 
 using namespace tolvane::net;
+using tolvane::nav::TAnswerUse;
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "model/file_write.h"
+#include "nav/request_seam.h"
 #include "net/transport.h"
 
 class QWidget;
@@ -46,7 +47,7 @@ class TRequestRunner : public QObject {
   // Runs one request to its end on the worker, with what `use` asks done there too (a download
   // spooled, a page built); Cancelled when it was stopped.
   tolvane::net::TFetchResult Run(const std::string& host, int32_t port, std::string_view request,
-                                 std::string& answer, const tolvane::net::TAnswerUse& use = {});
+                                 std::string& answer, const tolvane::nav::TAnswerUse& use = {});
 
   // Runs a save on the worker as Run runs a request: the window guarded, after half a second the
   // progress line naming `target` with the bytes written, and Stop, Esc or closing the window
@@ -65,7 +66,7 @@ class TRequestRunner : public QObject {
  private:
   tolvane::net::TFetchResult RunOnWorker(const std::string& host, int32_t port,
                                          std::string_view request, std::string& answer,
-                                         const tolvane::net::TAnswerUse& use);
+                                         const tolvane::nav::TAnswerUse& use);
   bool InWindow(QObject* object) const;
   // What every run (request or save) does before its worker starts and after it ends: the
   // guard, the timers and the progress line.
@@ -87,7 +88,7 @@ class TRequestRunner : public QObject {
   // Set by the worker once the whole answer is in and its page is being finished.
   std::atomic<bool> building_{false};
   // The running request's steps, for the rows they have built.
-  const tolvane::net::TAnswerUse* use_ = nullptr;
+  const tolvane::nav::TAnswerUse* use_ = nullptr;
   QTimer showTimer_;
   QTimer updateTimer_;
   QElapsedTimer elapsed_;

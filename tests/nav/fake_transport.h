@@ -44,7 +44,7 @@ class TFakeTransport : public tolvane::nav::TRequestSeam {
 
   tolvane::net::TFetchResult RunRequest(const std::string& host, int32_t port,
                                         std::string_view request, std::string& answer,
-                                        const tolvane::net::TAnswerUse& use) override {
+                                        const tolvane::nav::TAnswerUse& use) override {
     Requests.push_back({host, port, std::string(request)});
     if (Script) {
       tolvane::net::TFetchResult result = Script(host, port, request, answer);

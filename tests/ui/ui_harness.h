@@ -51,7 +51,7 @@ class TTestMain : public TMain {
 
   tolvane::net::TFetchResult RunRequest(const std::string& host, int32_t port,
                                         std::string_view request, std::string& answer,
-                                        const tolvane::net::TAnswerUse& use) override;
+                                        const tolvane::nav::TAnswerUse& use) override;
   // Recorded, then handed on as usual; while a TUrlRecorder lives, the checked address goes to
   // it instead of the desktop's opener.
   void OpenURL(const std::string& address) override;
