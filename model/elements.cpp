@@ -70,6 +70,11 @@ TElement TElementList::operator[](size_t i) const {
   return element;
 }
 
+std::optional<TElement> TElementList::At(int64_t row) const {
+  if (row < 0 || static_cast<uint64_t>(row) >= size()) return std::nullopt;
+  return (*this)[static_cast<size_t>(row)];
+}
+
 void TElementList::Reserve(size_t rows, size_t ownBytes) {
   ReserveLarge(rows_, rows);
   ReserveLarge(kinds_, rows);

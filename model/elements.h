@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,9 @@ class TElementList {
   size_t size() const { return kinds_.size(); }
   bool empty() const { return kinds_.empty(); }
   TElement operator[](size_t i) const;
+  // Row `row`, or nothing when the list has no such row (a row index from a click, a key or a
+  // screen reader may lie anywhere).
+  std::optional<TElement> At(int64_t row) const;
 
   // Building. Reserve the expected row count so that the parser allocates once.
   void Reserve(size_t rows, size_t ownBytes = 0);

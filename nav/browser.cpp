@@ -101,8 +101,9 @@ void TBrowser::SavePage() {
 
 void TBrowser::FollowRow(int64_t row) {
   if (requesting_) return;
-  if (row < 0 || static_cast<uint64_t>(row) >= FElements.size()) return;
-  const model::TElement element = FElements[static_cast<size_t>(row)];
+  const std::optional<model::TElement> found = FElements.At(row);
+  if (!found) return;
+  const model::TElement& element = *found;
   switch (model::RowKind(element.ElementType).Follow) {
     case model::TFollow::ShowPage:
     case model::TFollow::Download: {

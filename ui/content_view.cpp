@@ -103,8 +103,7 @@ bool TContentView::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   auto* help = static_cast<QHelpEvent*>(event);
   const int64_t row = RowAt(help->pos().y());
-  const QString tip =
-      rowTip_ && row >= 0 && row < static_cast<int64_t>(rows_.size()) ? rowTip_(row) : QString();
+  const QString tip = rowTip_ && rows_.At(row) ? rowTip_(row) : QString();
   if (tip.isEmpty()) {
     QToolTip::hideText();
     event->ignore();
@@ -127,8 +126,8 @@ void TContentView::mouseMoveEvent(QMouseEvent* event) {
 
 void TContentView::pbContentsMouseMove(int64_t y) {
   const int64_t row = RowAt(y);
-  const bool hand = row >= 0 && row < static_cast<int64_t>(rows_.size()) &&
-                    ShowsHand(rows_[static_cast<size_t>(row)].ElementType);
+  const std::optional<TElement> found = rows_.At(row);
+  const bool hand = found && ShowsHand(found->ElementType);
   setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -173,7 +172,7 @@ void TContentView::SetCurrentRow(int64_t row) {
 }
 
 void TContentView::Activate(int64_t row) {
-  if (row >= 0 && row < static_cast<int64_t>(rows_.size())) emit FollowRow(row);
+  if (rows_.At(row)) emit FollowRow(row);
 }
 
 QRect TContentView::RowBand(int64_t row) const {

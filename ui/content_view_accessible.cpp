@@ -38,7 +38,7 @@ class TRowAccessible : public QAccessibleInterface, public QAccessibleActionInte
   const TContentView* View() const { return view_; }
 
   bool isValid() const override {
-    return view_ && view_->Page() == page_ && row_ < static_cast<int64_t>(view_->Rows().size());
+    return view_ && view_->Page() == page_ && view_->Rows().At(row_);
   }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
@@ -173,7 +173,7 @@ QAccessibleInterface* TContentViewAccessible::child(int index) const {
 
 QAccessibleInterface* TContentViewAccessible::Row(int64_t row) const {
   TContentView* view = View();
-  if (!view || row < 0 || row >= static_cast<int64_t>(view->Rows().size())) return nullptr;
+  if (!view || !view->Rows().At(row)) return nullptr;
   if (page_ != view->Page()) {
     Forget();
     page_ = view->Page();

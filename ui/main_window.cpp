@@ -417,8 +417,9 @@ void TMain::FocusAddress() {
 void TMain::CopyRowText() {
   const TContentView& view = plMain_->Contents();
   const int64_t row = view.CurrentRow();
-  if (row < 0 || row >= static_cast<int64_t>(view.Rows().size())) return;
-  const std::string_view text = DrawableText(view.Rows()[static_cast<size_t>(row)].Text);
+  const std::optional<TElement> found = view.Rows().At(row);
+  if (!found) return;
+  const std::string_view text = DrawableText(found->Text);
   QGuiApplication::clipboard()->setText(
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
@@ -426,17 +427,18 @@ void TMain::CopyRowText() {
 void TMain::CopyRowTarget() {
   const TContentView& view = plMain_->Contents();
   const int64_t row = view.CurrentRow();
-  if (row < 0 || row >= static_cast<int64_t>(view.Rows().size())) return;
-  const std::optional<TRowTarget> target = RowTarget(
-      view.Rows()[static_cast<size_t>(row)], browser_.CurrentHost(), browser_.CurrentPort());
+  const std::optional<TElement> found = view.Rows().At(row);
+  if (!found) return;
+  const std::optional<TRowTarget> target =
+      RowTarget(*found, browser_.CurrentHost(), browser_.CurrentPort());
   if (target) QGuiApplication::clipboard()->setText(QString::fromStdString(target->Address));
 }
 
 QString TMain::RowTip(int64_t row) const {
-  const TElementList& rows = browser_.Elements();
-  if (row < 0 || row >= static_cast<int64_t>(rows.size())) return {};
+  const std::optional<TElement> found = browser_.Elements().At(row);
+  if (!found) return {};
   const std::optional<TRowTarget> target =
-      RowTarget(rows[static_cast<size_t>(row)], browser_.CurrentHost(), browser_.CurrentPort());
+      RowTarget(*found, browser_.CurrentHost(), browser_.CurrentPort());
   if (!target) return {};
   QString tip = DisplayText(target->Address);
   if (!target->Kind.empty())

@@ -36,8 +36,9 @@ bool IsAscii(std::string_view text) {
 template <class Visit>
 void TPageSearch::ForEachMatch(int64_t row, Visit&& visit) const {
   // The rows are the page's; a new page may have swapped them before the search is dropped.
-  if (static_cast<size_t>(row) >= rows_.size()) return;
-  const std::string_view text = rows_[static_cast<size_t>(row)].Text;
+  const std::optional<TElement> found = rows_.At(row);
+  if (!found) return;
+  const std::string_view text = found->Text;
   if (text.empty() || needle_.isEmpty()) return;
   // A row whose drawn part is plain ASCII draws exactly its first bytes; the rest of a long row
   // is never read.
