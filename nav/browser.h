@@ -33,7 +33,7 @@ struct TBrowserSettings {
 
 inline constexpr std::string_view kStatusLoaded = "Request loaded successfully.";
 inline constexpr std::string_view kStatusFailed = "Request failed!";
-inline constexpr std::string_view kStatusStopped = "Request stopped.";
+inline constexpr std::string_view kStatusStopped = net::kRequestStopped;
 // Followed by why the answer was cut, e.g. "Read from host:70 failed: Connection reset by peer.".
 inline constexpr std::string_view kStatusIncomplete = "Page incomplete: ";
 inline constexpr std::string_view kFailedCaption = "Failed to get data";

@@ -27,10 +27,11 @@ class TSocketError : public std::runtime_error {
   std::string message_;
 };
 
-// The request was stopped through its cancel flag.
+// The request was stopped through its cancel flag. Fetch gives the user's words for it
+// (kRequestStopped).
 class TRequestCancelled : public std::runtime_error {
  public:
-  TRequestCancelled() : std::runtime_error("Request stopped.") {}
+  TRequestCancelled() : std::runtime_error("stopped through the cancel flag") {}
 };
 
 // Finds the IPv4 address of a host name, in host byte order; nothing if it has none. May block

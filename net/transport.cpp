@@ -127,9 +127,9 @@ TFetchResult Fetch(const std::string& host, int32_t port, std::string_view reque
       result.Cut = true;
       result.Message = CutMessage(socket);
     }
-  } catch (const TRequestCancelled& stopped) {
+  } catch (const TRequestCancelled&) {
     result.Status = TFetchStatus::Cancelled;
-    result.Message = stopped.what();
+    result.Message = kRequestStopped;
   } catch (const TSocketError& error) {
     result.Status = TFetchStatus::Failed;
     result.Message = error.Message();

@@ -37,6 +37,9 @@ struct TRequestOptions {
 
 enum class TFetchStatus { Ok, Failed, Cancelled };
 
+// The message of a Cancelled result, which is also what the status bar says.
+inline constexpr char kRequestStopped[] = "Request stopped.";
+
 struct TFetchResult {
   TFetchStatus Status = TFetchStatus::Ok;
   // For Failed: the error's message as the user reads it after "Failed to get data: ",

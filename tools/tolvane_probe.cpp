@@ -10,6 +10,7 @@
 #include "model/gopher_menu.h"
 #include "model/page_source.h"
 #include "model/text_page.h"
+#include "nav/browser.h"
 #include "net/transport.h"
 #include "tools/probe_nav.h"
 #include "tools/probe_output.h"
@@ -61,7 +62,7 @@ int Fetch(const std::string& host, const std::string& portText, const std::strin
   std::string answer;
   TFetchResult result = ::Fetch(host, static_cast<int32_t>(port), request, answer);
   if (!result.Ok()) {
-    std::string message = "Failed to get data: " + result.Message + "\n";
+    std::string message = std::string(tolvane::nav::kFailedPrefix) + result.Message + "\n";
     std::fwrite(message.data(), 1, message.size(), stderr);
     return 1;
   }

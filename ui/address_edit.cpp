@@ -80,7 +80,7 @@ TAddressEdit::TAddressEdit(const QString& homeAddress, QWidget* parent) : QWidge
   InstallAccessibleFactories();
   setObjectName("edAddress");
   setAccessibleName("Address");
-  setFont(FixedFont("Fira Code", 23));
+  setFont(FixedFont(kFieldFontFamily, 23));
   setToolTip(QStringLiteral("Gopher hole address in the format \"gopher://hostname:port/path\"."));
   setPlaceholderText(homeAddress);
   // What QLineEdit sets up for itself.

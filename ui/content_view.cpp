@@ -39,7 +39,7 @@ TContentView::TContentView(const TElementList& rows, TRowScrollBar& bar, QWidget
   setAccessibleName("Page contents");
   // By Tab only: a click leaves the focus where it was.
   setFocusPolicy(Qt::TabFocus);
-  setFont(FixedFont("Fira Code Light", 16));
+  setFont(FixedFont(kPageFontFamily, 16));
   setMouseTracking(true);
   // The view paints every pixel itself.
   setAttribute(Qt::WA_OpaquePaintEvent);

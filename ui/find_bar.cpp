@@ -44,7 +44,7 @@ TFindBar::TFindBar(TContentView& view, QWidget* parent)
   field_->setObjectName("FindField");
   field_->setAccessibleName("Find in page");
   field_->setPlaceholderText("Find in page");
-  field_->setFont(FixedFont("Fira Code", 16));
+  field_->setFont(FixedFont(kFieldFontFamily, 16));
   field_->setFixedWidth(kFieldWidth);
   field_->installEventFilter(this);
   previous_ = BarButton(this, "FindPrevious", "Previous", "Previous match (Shift+F3)");

@@ -4,5 +4,10 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
+
+// The page's rows are drawn in the light cut; the fields where the user types in the regular one.
+inline const QString kPageFontFamily = QStringLiteral("Fira Code Light");
+inline const QString kFieldFontFamily = QStringLiteral("Fira Code");
 
 QFont FixedFont(const QString& family, int pixelSize);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ui/display_text.h"
+#include "ui/row_look.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TRequestProgress::TRequestProgress(QWidget& view) : QFrame(&view), view_(view) {
   setAutoFillBackground(true);
   QPalette colours = palette();
   colours.setColor(QPalette::Window, QColor(0xF2, 0xF2, 0xF2));
-  colours.setColor(QPalette::WindowText, QColor(0x44, 0x44, 0x44));
+  colours.setColor(QPalette::WindowText, QColor(kDarkGrey));
   setPalette(colours);
   // Always drawn left to right, whatever the text holds.
   setLayoutDirection(Qt::LeftToRight);

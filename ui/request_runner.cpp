@@ -89,7 +89,7 @@ TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::str
   // Stopped, the request ends quietly, even if a time limit ran out at the same moment. A stop
   // while the page was being built comes too late for the transport but still counts: the page
   // is dropped as it was built, and the one on show stays.
-  if (cancel_ && (!result.Ok() || use.Then)) result = {TFetchStatus::Cancelled, "Request stopped."};
+  if (cancel_ && (!result.Ok() || use.Then)) result = {TFetchStatus::Cancelled, kRequestStopped};
   return result;
 }
 

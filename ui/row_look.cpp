@@ -8,8 +8,6 @@ using namespace tolvane::model;
 
 namespace {
 
-constexpr QRgb kDarkGrey = 0x444444;
-
 struct TLookEntry {
   TElementType Type;
   int Icon;

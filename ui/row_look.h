@@ -6,6 +6,9 @@
 
 #include "model/elements.h"
 
+// The grey of page text, in which the progress line over the rows writes too.
+inline constexpr QRgb kDarkGrey = 0x444444;
+
 struct TRowLook {
   int Icon = -1;  // index into the row icons; -1 for none
   QColor Color;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/utf8.h"
+#include "ui/fixed_font.h"
 #include "ui/row_text.h"
 
 class TstRowText : public QObject {
@@ -76,7 +77,7 @@ void TstRowText::ShowablePrefix() {
     text.reserve(target + static_cast<size_t>(unit.size()));
     while (text.size() < target) text.append(unit.constData(), static_cast<size_t>(unit.size()));
   }
-  QFont font("Fira Code Light");
+  QFont font(kPageFontFamily);
   font.setPixelSize(16);
   const QFontMetrics metrics(font);
 
@@ -138,7 +139,7 @@ void TstRowText::MarkFloodsAndInvisibleTextAreCut() {
   QFETCH(int, shown);
   QFETCH(int, atMost);
   const std::string bytes(text.constData(), static_cast<size_t>(text.size()));
-  QFont font("Fira Code Light");
+  QFont font(kPageFontFamily);
   font.setPixelSize(16);
   const QFontMetrics metrics(font);
   const std::string_view cut = ::ShowablePrefix(bytes, metrics, 900);
