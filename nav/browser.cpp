@@ -12,18 +12,12 @@
 #include "nav/address.h"
 #include "nav/download_name.h"
 #include "nav/row_target.h"
+#include "nav/size_text.h"
 #include "nav/web_link.h"
 
 namespace tolvane::nav {
 
 namespace {
-
-// Rounded up to the unit shown.
-std::string Size(uint64_t bytes) {
-  if (bytes >= (uint64_t{10} << 30)) return std::to_string((bytes + (1 << 30) - 1) >> 30) + " GiB";
-  if (bytes >= (uint64_t{10} << 20)) return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
-  return std::to_string((bytes + 1023) >> 10) + " KiB";
-}
 
 // Sets a flag for the length of a scope.
 struct TRequesting {
@@ -38,7 +32,7 @@ std::string TooLargeMessage(const std::string& host, int32_t port, uint64_t cost
   std::string message = "The page from " + host + ":" + std::to_string(net::ConnectionPort(port)) +
                         " is too large to show: ";
   if (cost == 0) return message + "there is not enough memory to build it.";
-  return message + "its rows would need " + Size(cost) + ", more than the " + Size(budget) +
+  return message + "its rows would need " + SizeText(cost) + ", more than the " + SizeText(budget) +
          " a page may take.";
 }
 

@@ -5,41 +5,26 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <cmath>
+#include <algorithm>
 
+#include "nav/size_text.h"
 #include "ui/display_text.h"
 #include "ui/row_look.h"
+
+using tolvane::nav::RateText;
+using tolvane::nav::SizeText;
 
 namespace {
 
 constexpr int kHeight = 48;
 constexpr int kMargin = 8;
 
-QString Scaled(double value, const char* const units[], int count) {
-  int unit = 0;
-  while (unit + 1 < count && value >= 1024.0) {
-    value /= 1024.0;
-    ++unit;
-  }
-  if (unit == 0) return QString("%1 %2").arg(static_cast<int64_t>(value)).arg(units[0]);
-  const int decimals = value < 10.0 ? 2 : value < 100.0 ? 1 : 0;
-  return QString("%1 %2").arg(value, 0, 'f', decimals).arg(units[unit]);
+// A count below zero never reads as a huge size.
+QString Bytes(int64_t bytes) {
+  return QString::fromStdString(SizeText(static_cast<uint64_t>(std::max<int64_t>(bytes, 0))));
 }
 
 }  // namespace
-
-QString ByteCountText(int64_t bytes) {
-  static const char* const kUnits[] = {"bytes", "KB", "MB", "GB", "TB"};
-  if (bytes == 1) return "1 byte";
-  return Scaled(static_cast<double>(std::max<int64_t>(bytes, 0)), kUnits, 5);
-}
-
-QString RateText(double bytesPerSecond) {
-  static const char* const kUnits[] = {"bytes/s", "KB/s", "MB/s", "GB/s"};
-  // Whole bytes are shown, so anything from 1 to just under 2 reads as one.
-  if (bytesPerSecond >= 1.0 && bytesPerSecond < 2.0) return "1 byte/s";
-  return Scaled(std::max(bytesPerSecond, 0.0), kUnits, 4);
-}
 
 QString RequestTargetText(std::string_view host, int32_t port, std::string_view request) {
   QString text = DisplayText(host) + ":" + QString::number(static_cast<uint16_t>(port));
@@ -115,16 +100,17 @@ void TRequestProgress::Begin(const QString& target, bool saving) {
 void TRequestProgress::Update(int64_t bytes, double bytesPerSecond, int64_t seconds) {
   QString text;
   if (saving_)
-    text = bytes == 0 ? QString("Writing") : ByteCountText(bytes) + " written";
+    text = bytes == 0 ? QString("Writing") : Bytes(bytes) + " written";
   else
-    text = bytes == 0 ? QString("Waiting for the server") : ByteCountText(bytes) + " received";
-  if (bytes > 0 && bytesPerSecond >= 0) text += ", " + RateText(bytesPerSecond);
+    text = bytes == 0 ? QString("Waiting for the server") : Bytes(bytes) + " received";
+  if (bytes > 0 && bytesPerSecond >= 0)
+    text += ", " + QString::fromStdString(RateText(bytesPerSecond));
   if (seconds > 0) text += QString(", %1 s").arg(seconds);
   statusLabel_->setText(text);
 }
 
 void TRequestProgress::UpdateBuilding(int64_t bytes, int64_t rows, int64_t seconds) {
-  QString text = ByteCountText(bytes) + " received, building the page";
+  QString text = Bytes(bytes) + " received, building the page";
   if (rows >= 0) text += QString(": %1 %2").arg(rows).arg(rows == 1 ? "row" : "rows");
   if (seconds > 0) text += QString(", %1 s").arg(seconds);
   statusLabel_->setText(text);

@@ -11,10 +11,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// "0 bytes", "512 bytes", "1.5 KB", "12.3 MB", "2.00 GB": powers of 1024.
-QString ByteCountText(int64_t bytes);
-// "1 byte/s", "980 bytes/s", "1.5 KB/s", ...
-QString RateText(double bytesPerSecond);
 // Host, port and request line as the indication names them, each shown as DisplayText shows a
 // server's text.
 QString RequestTargetText(std::string_view host, int32_t port, std::string_view request);

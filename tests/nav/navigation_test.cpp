@@ -448,7 +448,7 @@ TEST(GopherNavigation, PagesOverTheirBudgetFailInWordsAndChangeNothing) {
     const std::string& message = bench.Window.Dialogs[0].Message;
     const std::string start =
         "The page from " + kLocal + ":" + p + " is too large to show: its rows would need ";
-    const std::string end = " KiB, more than the 2 KiB a page may take.";
+    const std::string end = " KiB, more than the 1.96 KiB a page may take.";
     EXPECT_EQ(message.substr(0, start.size()), start) << message;
     EXPECT_TRUE(message.ends_with(end)) << message;
     EXPECT_EQ(bench.Window.Log,

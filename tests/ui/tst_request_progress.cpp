@@ -1,5 +1,6 @@
-// The texts of the progress indication: byte counts and rates, and the request's target shown
-// safely whatever bytes the server or a menu row put in it.
+// The texts of the progress indication: byte counts and rates (as nav::SizeText and RateText
+// write them), and the request's target shown safely whatever bytes the server or a menu row put
+// in it.
 #include <QTest>
 #include <string>
 
@@ -9,10 +10,6 @@ class TstRequestProgress : public QObject {
   Q_OBJECT
 
  private slots:
-  void ByteCounts_data();
-  void ByteCounts();
-  void Rates_data();
-  void Rates();
   void Targets_data();
   void Targets();
   void LongRequestIsCut();
@@ -20,47 +17,6 @@ class TstRequestProgress : public QObject {
   void BuildingSaysSoInsteadOfARate_data();
   void BuildingSaysSoInsteadOfARate();
 };
-
-void TstRequestProgress::ByteCounts_data() {
-  QTest::addColumn<qint64>("bytes");
-  QTest::addColumn<QString>("text");
-  QTest::newRow("nothing") << qint64(0) << "0 bytes";
-  QTest::newRow("one") << qint64(1) << "1 byte";
-  QTest::newRow("just under a KB") << qint64(1023) << "1023 bytes";
-  QTest::newRow("one KB") << qint64(1024) << "1.00 KB";
-  QTest::newRow("one and a half KB") << qint64(1536) << "1.50 KB";
-  QTest::newRow("tens of KB") << qint64(12 * 1024 + 307) << "12.3 KB";
-  QTest::newRow("hundreds of KB") << qint64(640 * 1024) << "640 KB";
-  QTest::newRow("one MB") << qint64(1024 * 1024) << "1.00 MB";
-  QTest::newRow("the largest answer") << qint64(2147483647) << "2.00 GB";
-  QTest::newRow("terabytes") << qint64(3) * 1024 * 1024 * 1024 * 1024 << "3.00 TB";
-  QTest::newRow("below zero") << qint64(-5) << "0 bytes";
-}
-
-void TstRequestProgress::ByteCounts() {
-  QFETCH(qint64, bytes);
-  QFETCH(QString, text);
-  QCOMPARE(ByteCountText(bytes), text);
-}
-
-void TstRequestProgress::Rates_data() {
-  QTest::addColumn<double>("rate");
-  QTest::addColumn<QString>("text");
-  QTest::newRow("stalled") << 0.0 << "0 bytes/s";
-  QTest::newRow("one") << 1.0 << "1 byte/s";
-  QTest::newRow("just under two") << 1.99 << "1 byte/s";
-  QTest::newRow("two") << 2.0 << "2 bytes/s";
-  QTest::newRow("bytes") << 980.4 << "980 bytes/s";
-  QTest::newRow("KB") << 51200.0 << "50.0 KB/s";
-  QTest::newRow("MB") << 3.5 * 1024 * 1024 << "3.50 MB/s";
-  QTest::newRow("below zero") << -1.0 << "0 bytes/s";
-}
-
-void TstRequestProgress::Rates() {
-  QFETCH(double, rate);
-  QFETCH(QString, text);
-  QCOMPARE(RateText(rate), text);
-}
 
 void TstRequestProgress::Targets_data() {
   QTest::addColumn<QByteArray>("host");
@@ -125,18 +81,18 @@ void TstRequestProgress::ShownAfterStartAndUpdate() {
   progress.Update(0, -1, 3);
   QCOMPARE(progress.Status(), QString("Waiting for the server, 3 s"));
   progress.Update(1536, 51200, 4);
-  QCOMPARE(progress.Status(), QString("1.50 KB received, 50.0 KB/s, 4 s"));
+  QCOMPARE(progress.Status(), QString("1.50 KiB received, 50.0 KiB/s, 4 s"));
   progress.Update(1536, -1, 0);
-  QCOMPARE(progress.Status(), QString("1.50 KB received"));
+  QCOMPARE(progress.Status(), QString("1.50 KiB received"));
   // A save counts what is written; the next request counts what arrives again.
   progress.StartSave("/home/u/export.txt");
   QCOMPARE(progress.Target(), QString("/home/u/export.txt"));
   QCOMPARE(progress.Status(), QString("Writing"));
   progress.Update(1536, 51200, 4);
-  QCOMPARE(progress.Status(), QString("1.50 KB written, 50.0 KB/s, 4 s"));
+  QCOMPARE(progress.Status(), QString("1.50 KiB written, 50.0 KiB/s, 4 s"));
   progress.Start("127.0.0.1:70 /next");
   progress.Update(1536, -1, 0);
-  QCOMPARE(progress.Status(), QString("1.50 KB received"));
+  QCOMPARE(progress.Status(), QString("1.50 KiB received"));
   // It lies along the view's foot and follows its size.
   view.resize(600, 300);
   QCOMPARE(progress.geometry().bottom(), 300 - 8 - 1);
@@ -149,11 +105,14 @@ void TstRequestProgress::BuildingSaysSoInsteadOfARate_data() {
   QTest::addColumn<qint64>("seconds");
   QTest::addColumn<QString>("status");
   QTest::newRow("a large menu") << qint64(78643200) << qint64(1000000) << qint64(2)
-                                << "75.0 MB received, building the page: 1000000 rows, 2 s";
+                                << "75.0 MiB received, building the page: 1000000 rows, 2 s";
   QTest::newRow("one row, no time yet")
       << qint64(10) << qint64(1) << qint64(0) << "10 bytes received, building the page: 1 row";
   QTest::newRow("rows unknown") << qint64(1536) << qint64(-1) << qint64(3)
-                                << "1.50 KB received, building the page, 3 s";
+                                << "1.50 KiB received, building the page, 3 s";
+  // A count below zero never reads as a huge size.
+  QTest::newRow("count below zero")
+      << qint64(-5) << qint64(0) << qint64(0) << "0 bytes received, building the page: 0 rows";
 }
 
 void TstRequestProgress::BuildingSaysSoInsteadOfARate() {
@@ -168,7 +127,7 @@ void TstRequestProgress::BuildingSaysSoInsteadOfARate() {
   QCOMPARE(progress.Status(), status);
   // Bytes coming again (the next request) read as before.
   progress.Update(1536, 51200, 4);
-  QCOMPARE(progress.Status(), QString("1.50 KB received, 50.0 KB/s, 4 s"));
+  QCOMPARE(progress.Status(), QString("1.50 KiB received, 50.0 KiB/s, 4 s"));
 }
 
 QTEST_MAIN(TstRequestProgress)

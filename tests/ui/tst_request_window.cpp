@@ -321,7 +321,7 @@ void TstRequestWindow::StopEndsTheRequestQuietly() {
   TSite site;
   auto window = WindowOnPage(site);
   QVERIFY(window);
-  // A menu of a megabyte at 50 KB/s: still coming when it is stopped.
+  // A menu of a megabyte at 50 KiB/s: still coming when it is stopped.
   site.Set("/slow", trickle ? TReply::Trickle(NumberedMenu(20000), 1000, 20ms) : TReply::Silent());
   window->Address().setText(SiteAddress(site, "/slow"));
   const TPageState before = StateOf(*window);
@@ -376,12 +376,12 @@ void TstRequestWindow::StoppedDownloadOpensNoSaveDialog() {
       [&] {
         // Unless the rate shows in time, the status checked below tells what showed instead.
         (void)QTest::qWaitFor(
-            [&] { return window->RequestRunner().Progress().Status().contains("KB/s"); }, 5000);
+            [&] { return window->RequestRunner().Progress().Status().contains("KiB/s"); }, 5000);
         status = window->RequestRunner().Progress().Status();
         QTest::mouseClick(&window->RequestRunner().Progress().StopButton(), Qt::LeftButton);
       });
   QVERIFY(waited);
-  QVERIFY2(status.contains("KB received, ") && status.contains(" KB/s"), qPrintable(status));
+  QVERIFY2(status.contains("KiB received, ") && status.contains(" KiB/s"), qPrintable(status));
   QCOMPARE(window->Requests.back().Request, std::string("/big.bin"));
   QCOMPARE(dialogs.FileDialogs, 0);
   QVERIFY(dialogs.Seen.empty());
