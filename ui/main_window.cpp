@@ -89,6 +89,8 @@ TMain::TMain(TBrowserSettings settings, QWidget* parent, std::string homepageUrl
   PlaceOnScreen();
   // Last, so that it ties itself to a finished window.
   frmAbout_ = new TfrmAbout(*this, std::move(homepageUrl));
+  connect(frmAbout_, &TfrmAbout::OpenRequested, this,
+          [this](const QString& address) { OpenURL(address.toStdString()); });
 }
 
 void TMain::CreateComponents() {

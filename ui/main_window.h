@@ -35,7 +35,7 @@ class TMain : public QMainWindow,
   static constexpr int kClientWidth = 950;
   static constexpr int kClientHeight = 478;
 
-  // The About window, its child, hands `homepageUrl` to OpenURL.
+  // The About window, its child, links to `homepageUrl`; a click on the link comes to OpenURL.
   explicit TMain(tolvane::nav::TBrowserSettings settings = CompiledBrowserSettings(),
                  QWidget* parent = nullptr, std::string homepageUrl = CompiledHomepageUrl());
 
