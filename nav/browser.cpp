@@ -127,6 +127,8 @@ void TBrowser::GoBack() {
     GotoSpartanURL(entry.Host, entry.Port, entry.Selector, false);
   else
     GotoGopherURL(entry.ElementType, entry.Host, entry.Port, entry.Selector, false);
+  // After the refresh, which scrolled to the top: the content view picks its current row from
+  // this position in a call that it queued at the refresh (TContentView::PageRefreshed).
   window_.SetScrollPosition(entry.ScrollPosition);
   RemoveHistory();
 }
@@ -218,7 +220,9 @@ void TBrowser::ShowLocation(std::string_view protocol, int32_t defaultPort,
 }
 
 void TBrowser::ShowRows(model::TElementList&& rows) {
-  // The page on show goes away from the window's thread; only the swap happens here.
+  // The page on show goes away from the window's thread; only the swap happens here. Swapped in
+  // place: the window's views keep their reference to FElements and learn of the new rows from
+  // the refresh.
   model::FreeAway(std::exchange(FElements, std::move(rows)));
   RefreshPage();
 }

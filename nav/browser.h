@@ -133,6 +133,9 @@ class TBrowser {
   bool located_ = false;
 
   std::vector<THistory> FHistory;
+  // The window's content view, main panel and find-in-page search hold this list by reference
+  // for the browser's life: ShowRows replaces its contents under them, and the refresh after it
+  // tells them so.
   model::TElementList FElements;
   model::TPageSource FPageSource;
   std::string FCurrentProtocol;

@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "tolvane_settings.h"
-#include "ui/main_window.h"
 #include "ui/resources.h"
 
 namespace {
@@ -39,9 +38,8 @@ QString AddressWithoutScheme(const std::string& address) {
                                                           : address.substr(separator + 3));
 }
 
-TfrmAbout::TfrmAbout(TMain& main, std::string homepageUrl)
+TfrmAbout::TfrmAbout(QWidget& main, std::string homepageUrl)
     : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      main_(main),
       homepageUrl_(std::move(homepageUrl)) {
   InitResources();
   setObjectName("frmAbout");
@@ -120,5 +118,5 @@ void TfrmAbout::btnCloseClick() {
 }
 
 void TfrmAbout::lblHomepageURLClick() {
-  main_.OpenURL(homepageUrl_);
+  emit OpenRequested(QString::fromStdString(homepageUrl_));
 }

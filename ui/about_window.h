@@ -1,6 +1,7 @@
 // The About window (frmAbout): version, author, one sentence on the program and a link to its
 // home page. Created hidden with the main window as its parent, shown modally from Help, About,
-// and only hidden again when closed.
+// and only hidden again when closed. The link only asks for its address to be opened: the main
+// window, which owns the way to the desktop's web browser, answers OpenRequested.
 #pragma once
 
 #include <QDialog>
@@ -9,7 +10,6 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class TMain;
 
 // The home page address as compiled in (an "http://" address).
 std::string CompiledHomepageUrl();
@@ -26,8 +26,8 @@ class TfrmAbout : public QDialog {
   static constexpr int kClientWidth = 396;
   static constexpr int kClientHeight = 166;
 
-  // Ties itself to `main` (stays in front of it) and hands the home page to main's OpenURL.
-  explicit TfrmAbout(TMain& main, std::string homepageUrl = CompiledHomepageUrl());
+  // Ties itself to `main` (stays in front of it).
+  explicit TfrmAbout(QWidget& main, std::string homepageUrl = CompiledHomepageUrl());
 
   // Shows the window modally at its designed place and returns once it is closed.
   int ShowModal();
@@ -43,6 +43,10 @@ class TfrmAbout : public QDialog {
   QLabel* Label2;
   QLabel* lblHomepageURL;
 
+ signals:
+  // A click on the link: `address` is the home page, to be opened in a web browser.
+  void OpenRequested(const QString& address);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,6 +54,5 @@ class TfrmAbout : public QDialog {
   void btnCloseClick();
   void lblHomepageURLClick();
 
-  TMain& main_;
   const std::string homepageUrl_;
 };

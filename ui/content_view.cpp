@@ -188,7 +188,8 @@ void TContentView::PageRefreshed() {
   settled_ = false;
   highlight_ = {};
   emit PageChanged();
-  // Back sets the position after the refresh, so the current row is chosen once that is done.
+  // Back sets the position after the refresh (TBrowser::GoBack), so the current row is chosen
+  // once that is done.
   QMetaObject::invokeMethod(this, &TContentView::SettleCurrentRow, Qt::QueuedConnection);
 }
 

@@ -77,6 +77,8 @@ class TContentView : public QWidget {
   void PaintFocusMark(QPainter& painter);
   void SettleCurrentRow();
 
+  // The browser's rows (TBrowser::Elements): the browser replaces them under the view at each
+  // page refresh, which ends in PageRefreshed.
   const tolvane::model::TElementList& rows_;
   TRowScrollBar& bar_;
   TRowIcons icons_;

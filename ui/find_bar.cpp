@@ -73,6 +73,7 @@ TFindBar::TFindBar(TContentView& view, QWidget* parent)
   connect(previous_, &QToolButton::clicked, this, &TFindBar::FindPrevious);
   connect(next_, &QToolButton::clicked, this, &TFindBar::FindNext);
   connect(close_, &QToolButton::clicked, this, &TFindBar::Close);
+  // The search reads the browser's rows, which a new page replaces under it.
   connect(&view_, &TContentView::PageChanged, this, &TFindBar::Forget);
   hide();
 }

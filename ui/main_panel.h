@@ -30,6 +30,8 @@ class TMainPanel : public QFrame {
   void sbScrollChange();
   void PlaceChildren();
 
+  // The browser's rows (TBrowser::Elements), replaced under the panel at each page refresh; the
+  // refresh fits the panel to them through plMainResize.
   const tolvane::model::TElementList& rows_;
   TRowScrollBar* scroll_;
   TContentView* contents_;

@@ -89,6 +89,8 @@ TMain::TMain(TBrowserSettings settings, QWidget* parent, std::string homepageUrl
   PlaceOnScreen();
   // Last, so that it ties itself to a finished window.
   frmAbout_ = new TfrmAbout(*this, std::move(homepageUrl));
+  connect(frmAbout_, &TfrmAbout::OpenRequested, this,
+          [this](const QString& address) { OpenURL(address.toStdString()); });
 }
 
 void TMain::CreateComponents() {
@@ -138,29 +140,29 @@ void TMain::CreateMenu() {
   mmMain->setObjectName("mmMain");
   mmMain->setAccessibleName("Menu bar");
   setMenuBar(mmMain);
-  auto item = [this](QMenu* menu, const char* name, const char* caption, auto handler) {
+  auto item = [this](QMenu* menu, const char* name, const char* caption, auto command) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
-    if constexpr (!std::is_same_v<decltype(handler), std::nullptr_t>)
-      connect(action, &QAction::triggered, this, [this, handler] { Run(handler); });
-    return action;
+    connect(action, &QAction::triggered, this, command);
   };
   auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); };
-  auto help = [this](const char* address) { return [this, address] { OpenURL(address); }; };
+  auto help = [this](const char* address) {
+    return [this, address] { Run([this, address] { OpenURL(address); }); };
+  };
 
   QMenu* file = mmMain->addMenu("File");
   file->menuAction()->setObjectName("MenuItem1");
-  miSave_ = item(file, "miSave", "Save page ...", [this] { browser_.SavePage(); });
-  miQuit_ = item(file, "miQuit", "&Quit", [this] { close(); });
+  item(file, "miSave", "Save page ...", &TMain::SavePage);
+  item(file, "miQuit", "&Quit", &TMain::Quit);
 
   QMenu* go = mmMain->addMenu("Go");
   go->menuAction()->setObjectName("MenuItem2");
-  item(go, "miHomepage", "Home", [this] { browser_.GoHome(); });
+  item(go, "miHomepage", "Home", &TMain::GoHome);
   separator(go, "Separator1");
-  item(go, "miBack", "&Back", [this] { browser_.GoBack(); });
-  item(go, "miReload", "&Reload", [this] { browser_.Reload(); });
+  item(go, "miBack", "&Back", &TMain::GoBack);
+  item(go, "miReload", "&Reload", &TMain::Reload);
   separator(go, "Separator3");
-  item(go, "miMagicalFish", "Magical Fish (gopher)", [this] { browser_.GoToBookmark(); });
+  item(go, "miMagicalFish", "Magical Fish (gopher)", &TMain::GoToBookmark);
 
   QMenu* helpMenu = mmMain->addMenu("Help");
   helpMenu->menuAction()->setObjectName("MenuItem4");
@@ -171,16 +173,15 @@ void TMain::CreateMenu() {
   item(gopher, "miGophHowto", "How to Gopher", help(kHelpHowtoUrl));
   item(gopher, "miGophRunning", "Running a Gopher Server", help(kHelpServerUrl));
   separator(helpMenu, "Separator2");
-  item(helpMenu, "miAbout", "About", [this] { frmAbout_->ShowModal(); });
+  item(helpMenu, "miAbout", "About", &TMain::ShowAbout);
 }
 
 void TMain::ConnectToolbar() {
   TToolbar* bar = plToolbar_;
-  connect(bar, &TToolbar::BackClicked, this, [this] { Run([this] { browser_.GoBack(); }); });
-  connect(bar, &TToolbar::ReloadClicked, this, [this] { Run([this] { browser_.Reload(); }); });
-  connect(bar, &TToolbar::HomeClicked, this, [this] { Run([this] { browser_.GoHome(); }); });
-  connect(bar, &TToolbar::GoClicked, this,
-          [this] { Run([this] { browser_.GoToTypedAddress(); }); });
+  connect(bar, &TToolbar::BackClicked, this, &TMain::GoBack);
+  connect(bar, &TToolbar::ReloadClicked, this, &TMain::Reload);
+  connect(bar, &TToolbar::HomeClicked, this, &TMain::GoHome);
+  connect(bar, &TToolbar::GoClicked, this, &TMain::GoToTypedAddress);
   connect(&bar->Address(), &TAddressEdit::TooLong, this, [this](qsizetype length) {
     QMessageBox box(QMessageBox::Warning, kApplicationTitle,
                     QString("The address was left as it was: it would have been %1 characters "
@@ -191,8 +192,7 @@ void TMain::ConnectToolbar() {
     box.exec();
   });
   // Return and the keypad's Enter both.
-  connect(&bar->Address(), &TAddressEdit::returnPressed, this,
-          [this] { Run([this] { browser_.GoToTypedAddress(); }); });
+  connect(&bar->Address(), &TAddressEdit::returnPressed, this, &TMain::GoToTypedAddress);
 }
 
 void TMain::CreateWebOpener() {
@@ -259,6 +259,38 @@ void TMain::FormShow() {
   if (formShown_) return;
   formShown_ = true;
   Run([this] { browser_.FormShow(); });
+}
+
+void TMain::GoBack() {
+  Run([this] { browser_.GoBack(); });
+}
+
+void TMain::Reload() {
+  Run([this] { browser_.Reload(); });
+}
+
+void TMain::GoHome() {
+  Run([this] { browser_.GoHome(); });
+}
+
+void TMain::GoToTypedAddress() {
+  Run([this] { browser_.GoToTypedAddress(); });
+}
+
+void TMain::GoToBookmark() {
+  Run([this] { browser_.GoToBookmark(); });
+}
+
+void TMain::SavePage() {
+  Run([this] { browser_.SavePage(); });
+}
+
+void TMain::Quit() {
+  Run([this] { close(); });
+}
+
+void TMain::ShowAbout() {
+  Run([this] { frmAbout_->ShowModal(); });
 }
 
 template <class Command>
@@ -372,40 +404,39 @@ void TMain::RunSave(const std::string& fileName,
   requests_->RunSave(DisplayText(fileName), write);
 }
 
-// The main window's keyboard shortcuts, and the commands that only the keyboard reaches: copying
-// the current row and its address. Each shortcut acts as its button or menu item does; while a
-// request runs the request runner lets none of them through but Esc, which stops the request.
+// The main window's keyboard shortcuts. Each connects to the slot of its command, as the
+// command's menu item and toolbar button do; while a request runs the request runner lets none
+// of them through but Esc, which stops the request.
 void TMain::CreateShortcuts() {
-  auto keys = [this](QWidget* owner, std::initializer_list<QKeySequence> sequences, auto command) {
+  auto keys = [this](QWidget* owner, std::initializer_list<QKeySequence> sequences, auto* target,
+                     auto command) {
     for (const QKeySequence& sequence : sequences) {
       // Window-wide, but only while the owner is visible.
       auto* shortcut = new QShortcut(sequence, owner);
       shortcut->setContext(Qt::WindowShortcut);
-      connect(shortcut, &QShortcut::activated, this, command);
+      connect(shortcut, &QShortcut::activated, target, command);
     }
   };
-  auto trigger = [](QAction* item) { return [item] { item->trigger(); }; };
 
   // Backspace reaches the window only when no text field takes it for itself.
-  keys(this, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)},
-       [this] { plToolbar_->ClickBack(); });
-  keys(this, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)},
-       [this] { plToolbar_->ClickReload(); });
-  keys(this, {QKeySequence(Qt::ALT | Qt::Key_Home)}, [this] { plToolbar_->ClickHome(); });
+  keys(this, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)}, this,
+       &TMain::GoBack);
+  keys(this, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}, this, &TMain::Reload);
+  keys(this, {QKeySequence(Qt::ALT | Qt::Key_Home)}, this, &TMain::GoHome);
   keys(this,
        {QKeySequence(Qt::CTRL | Qt::Key_L), QKeySequence(Qt::Key_F6),
         QKeySequence(Qt::ALT | Qt::Key_D)},
-       [this] { FocusAddress(); });
-  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_S)}, trigger(miSave_));
-  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, trigger(miQuit_));
-  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { findBar_->Open(); });
+       this, &TMain::FocusAddress);
+  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_S)}, this, &TMain::SavePage);
+  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, this, &TMain::Quit);
+  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_F)}, findBar_, &TFindBar::Open);
   // A text field with a selection copies that instead.
-  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_C)}, [this] { CopyRowText(); });
-  keys(this, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, [this] { CopyRowTarget(); });
+  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_C)}, this, &TMain::CopyRowText);
+  keys(this, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, this, &TMain::CopyRowTarget);
 
-  keys(findBar_, {QKeySequence(Qt::Key_Escape)}, [this] { findBar_->Close(); });
-  keys(findBar_, {QKeySequence(Qt::Key_F3)}, [this] { findBar_->FindNext(); });
-  keys(findBar_, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] { findBar_->FindPrevious(); });
+  keys(findBar_, {QKeySequence(Qt::Key_Escape)}, findBar_, &TFindBar::Close);
+  keys(findBar_, {QKeySequence(Qt::Key_F3)}, findBar_, &TFindBar::FindNext);
+  keys(findBar_, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, findBar_, &TFindBar::FindPrevious);
 }
 
 void TMain::FocusAddress() {

@@ -11,7 +11,6 @@
 #include "nav/window_seam.h"
 #include "ui/about_window.h"
 
-class QAction;
 class QScreen;
 class QStatusBar;
 class QUrl;
@@ -36,7 +35,7 @@ class TMain : public QMainWindow,
   static constexpr int kClientWidth = 950;
   static constexpr int kClientHeight = 478;
 
-  // The About window, its child, hands `homepageUrl` to OpenURL.
+  // The About window, its child, links to `homepageUrl`; a click on the link comes to OpenURL.
   explicit TMain(tolvane::nav::TBrowserSettings settings = CompiledBrowserSettings(),
                  QWidget* parent = nullptr, std::string homepageUrl = CompiledHomepageUrl());
 
@@ -81,9 +80,22 @@ class TMain : public QMainWindow,
   void ConnectToolbar();
   // Keyboard shortcuts, attached to the window: the menu items carry none.
   void CreateShortcuts();
+
+  // The window's commands, one slot each: a command's menu item, toolbar button and keyboard
+  // shortcuts all connect to its slot, which runs it under the error guard (Run).
+  void GoBack();
+  void Reload();
+  void GoHome();
+  void GoToTypedAddress();
+  void GoToBookmark();
+  void SavePage();
+  void Quit();
+  void ShowAbout();
+  // The commands that only the keyboard reaches.
   void FocusAddress();
   void CopyRowText();
   void CopyRowTarget();
+
   QString RowTip(int64_t row) const;
   // The design size, centred; on a screen too small for it, as large as the screen's available
   // area allows and wholly on it.
@@ -113,9 +125,6 @@ class TMain : public QMainWindow,
   TFindBar* findBar_ = nullptr;
   TfrmAbout* frmAbout_ = nullptr;
   TWebOpener* webOpener_ = nullptr;
-  // The menu items that shortcuts trigger.
-  QAction* miSave_ = nullptr;
-  QAction* miQuit_ = nullptr;
   bool started_ = false;
   // The start-up fetch runs once, on the first show.
   bool formShown_ = false;

@@ -35,7 +35,9 @@ class TPageSearch {
     std::optional<TFindMatch> Found;
   };
 
-  // `rows` must live unchanged while the search is used; an empty `needle` finds nothing.
+  // `rows` must live unchanged while the search is used; an empty `needle` finds nothing. The find
+  // bar gives it the browser's rows, which each page refresh replaces in place, and drops the
+  // search when the view says a new page is on show.
   TPageSearch(const tolvane::model::TElementList& rows, const QString& needle, int64_t fromRow);
 
   // Counts the matches of at most `rowBudget` more rows; true once every row has been counted.

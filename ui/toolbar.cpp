@@ -54,18 +54,6 @@ TToolbar::TToolbar(const QString& homeAddress, QWidget* parent) : QWidget(parent
   connect(sbGo_, &QToolButton::clicked, this, &TToolbar::GoClicked);
 }
 
-void TToolbar::ClickBack() {
-  sbBack_->click();
-}
-
-void TToolbar::ClickReload() {
-  sbReload_->click();
-}
-
-void TToolbar::ClickHome() {
-  sbHome_->click();
-}
-
 void TToolbar::ColourGlyphs() {
   // The toolbar's palette: it hears of a change before its buttons take it on.
   const QColor normal = palette().color(QPalette::Active, QPalette::ButtonText);

@@ -17,12 +17,8 @@ class TToolbar : public QWidget {
 
   TAddressEdit& Address() const { return *edAddress_; }
 
-  // A click on each button, as the mouse gives it: shortcuts act through their buttons.
-  void ClickBack();
-  void ClickReload();
-  void ClickHome();
-
  signals:
+  // A click on a button; the window runs the button's command.
   void BackClicked();
   void ReloadClicked();
   void HomeClicked();

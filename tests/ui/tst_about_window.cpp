@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -122,6 +123,7 @@ class TstAboutWindow : public QObject {
   void LinkShowsTheAddressWithoutItsScheme();
   void LinkClicks_data();
   void LinkClicks();
+  void LinkAsksForItsOwnAddressOverAnyWindow();
   void VersionLabelClickDoesNothing();
   void KeysAndTheButtonClose_data();
   void KeysAndTheButtonClose();
@@ -358,6 +360,21 @@ void TstAboutWindow::LinkClicks() {
   QCOMPARE(bench.Window->OpenedUrls, expected);
   QCOMPARE(urls.Urls.size(), opened);
   if (opened) QCOMPARE(urls.Urls[0], QUrl(kHomepageUrl));
+}
+
+void TstAboutWindow::LinkAsksForItsOwnAddressOverAnyWindow() {
+  // The window only asks; over a plain window nothing answers, and nothing is opened.
+  TUrlRecorder urls;
+  QWidget owner;
+  TfrmAbout about(owner, "https://tolvane.example.org/a b?c=1");
+  QSignalSpy asked(&about, &TfrmAbout::OpenRequested);
+  about.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&about));
+  QTest::mouseClick(about.lblHomepageURL, Qt::LeftButton, {}, QPoint(20, 6));
+  QTest::mouseClick(about.lblVersion, Qt::LeftButton);
+  QCOMPARE(asked.size(), 1);
+  QCOMPARE(asked[0][0].toString(), QString("https://tolvane.example.org/a b?c=1"));
+  QVERIFY(urls.Urls.empty());
 }
 
 void TstAboutWindow::VersionLabelClickDoesNothing() {

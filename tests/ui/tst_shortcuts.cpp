@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include "tests/ui/ui_harness.h"
 #include "ui/content_view.h"
@@ -49,6 +50,8 @@ class TstShortcuts : public QObject {
   void AddressKeysSelectTheWholeField_data();
   void AddressKeysSelectTheWholeField();
   void SaveAndQuit();
+  void EveryRouteToACommandIsGuarded_data();
+  void EveryRouteToACommandIsGuarded();
   void FindOpensAndEscapeCloses();
   void NothingButEscapeActsDuringARequest();
   void EscapeStopsARequestWithTheFindBarOpen();
@@ -150,6 +153,54 @@ void TstShortcuts::SaveAndQuit() {
   Press(*window, QKeySequence(Qt::CTRL | Qt::Key_Q));
   QVERIFY(!window->isVisible());
   QVERIFY(dialogs.Seen.empty());
+}
+
+void TstShortcuts::EveryRouteToACommandIsGuarded_data() {
+  QTest::addColumn<QString>("route");
+  QTest::addColumn<QKeySequence>("keys");
+  // Reload and Go, by their keys, button and menu item, all meet an address that cannot be
+  // resolved: each shows the error in a box, and the window goes on.
+  QTest::newRow("F5") << "" << QKeySequence(Qt::Key_F5);
+  QTest::newRow("Ctrl+R") << "" << QKeySequence(Qt::CTRL | Qt::Key_R);
+  QTest::newRow("Reload button") << "sbReload" << QKeySequence();
+  QTest::newRow("Reload menu") << "miReload" << QKeySequence();
+  QTest::newRow("Return") << "" << QKeySequence(Qt::Key_Return);
+  QTest::newRow("Go button") << "sbGo" << QKeySequence();
+}
+
+void TstShortcuts::EveryRouteToACommandIsGuarded() {
+  QFETCH(QString, route);
+  QFETCH(QKeySequence, keys);
+  TDialogCloser dialogs;
+  TSite site;
+  site.Set("", kMenu);
+  site.Set("/docs", kMenu);
+  auto window = ActiveWindow(site);
+  QVERIFY(window);
+  window->Address().setText("gopher://127.0.0.1:99999999999999999999999/");
+  window->Address().setFocus();
+  if (!keys.isEmpty())
+    Press(*window, keys);
+  else if (route.startsWith("sb"))
+    QTest::mouseClick(window->findChild<QToolButton*>(route), Qt::LeftButton);
+  else
+    window->findChild<QAction*>(route)->trigger();
+  QCOMPARE(dialogs.Seen.size(), 1u);
+  QCOMPARE(dialogs.Seen[0].Title, QString("Tolvane"));
+  QCOMPARE(dialogs.Seen[0].Icon, QMessageBox::Critical);
+  QVERIFY(dialogs.Seen[0].Text.contains("99999999999999999999999"));
+  QCOMPARE(window->Requests.size(), 1u);
+  QVERIFY(window->isVisible());
+
+  // And the next command runs as ever.
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  window->Address().setText(QString::fromStdString(SiteAddress(site, "/docs")));
+  window->View().setFocus();
+  Press(*window, QKeySequence(Qt::Key_F5));
+  QCOMPARE(window->Requests.size(), 2u);
+  QCOMPARE(window->Requests[1].Request, std::string("/docs"));
+  QCOMPARE(window->StatusText(), QString("Request loaded successfully."));
 }
 
 void TstShortcuts::FindOpensAndEscapeCloses() {
