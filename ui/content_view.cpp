@@ -80,7 +80,7 @@ void TContentView::PaintRow(QPainter& painter, int64_t index, const TElement& ro
   painter.setFont(font);
   painter.setPen(look.Color);
 
-  if (look.Icon >= 0) icons_.Draw(painter, kIconLeft, y, look.Icon);
+  if (look.Icon != TRowIcon::None) icons_.Draw(painter, kIconLeft, y, look.Icon);
 
   const QFontMetrics metrics(font);
   const QString text = QString::fromUtf8(ShowablePrefix(row.Text, metrics, width() - kTextLeft));

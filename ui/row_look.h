@@ -5,9 +5,10 @@
 #include <QColor>
 
 #include "model/elements.h"
+#include "ui/row_icons.h"
 
 struct TRowLook {
-  int Icon = -1;  // index into the row icons; -1 for none
+  TRowIcon Icon = TRowIcon::None;
   QColor Color;
   bool Underline = false;
 };
