@@ -128,7 +128,7 @@ void TContentView::mouseMoveEvent(QMouseEvent* event) {
 void TContentView::pbContentsMouseMove(int64_t y) {
   const int64_t row = RowAt(y);
   const bool hand = row >= 0 && row < static_cast<int64_t>(rows_.size()) &&
-                    ShowsHand(rows_[static_cast<size_t>(row)].ElementType);
+                    ShowsHand(rows_[static_cast<size_t>(row)]);
   setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 

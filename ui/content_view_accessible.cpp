@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/row_kinds.h"
+#include "nav/row_target.h"
 #include "ui/content_view.h"
 #include "ui/row_text.h"
 
@@ -15,9 +16,10 @@ namespace {
 // Enough of a row for a name; the rest of a long line is not worth hearing.
 constexpr size_t kNameCharacters = 500;
 
-// The rows that a click follows somewhere (web links included), given the fields it needs.
+// The rows that a click follows somewhere, web links included. Where to does not matter here, so
+// no location is given.
 bool Followable(const TElement& row) {
-  return RowKind(row.ElementType).Follow != TFollow::Nothing && row.Fields.size() >= 2;
+  return tolvane::nav::RowDestination(row, {}, 0).has_value();
 }
 
 QString SpokenText(std::string_view text) {

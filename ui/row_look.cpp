@@ -1,8 +1,10 @@
 #include "ui/row_look.h"
 
 #include <array>
+#include <variant>
 
 #include "model/row_kinds.h"
+#include "nav/row_target.h"
 
 using namespace tolvane::model;
 
@@ -47,6 +49,8 @@ TRowLook RowLook(TElementType type) {
   return {look.Icon, QColor(look.Color), look.Underline};
 }
 
-bool ShowsHand(TElementType type) {
-  return FollowsGopherItem(type);
+bool ShowsHand(const TElement& row) {
+  // Where to does not matter here, so no location is given.
+  const auto destination = tolvane::nav::RowDestination(row, {}, 0);
+  return destination && std::holds_alternative<tolvane::nav::TGopherTarget>(*destination);
 }

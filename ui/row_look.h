@@ -15,6 +15,6 @@ struct TRowLook {
 
 TRowLook RowLook(tolvane::model::TElementType type);
 
-// Whether the pointer over a row of this kind shows the pointing hand: over the rows whose click
-// fetches a Gopher item.
-bool ShowsHand(tolvane::model::TElementType type);
+// Whether the pointer over the row shows the pointing hand: over the rows whose click fetches a
+// Gopher item.
+bool ShowsHand(const tolvane::model::TElement& row);
