@@ -96,8 +96,7 @@ void TMain::CreateComponents() {
   auto* rows = new QVBoxLayout(client);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
-  plToolbar_ = new TToolbar(
-      QString::fromStdString("gopher://" + browser_.Settings().HomeHost + "/"), client);
+  plToolbar_ = new TToolbar(QString::fromStdString(browser_.HomeAddress()), client);
   rows->addWidget(plToolbar_);
 
   auto* below = new QHBoxLayout;
@@ -117,7 +116,7 @@ void TMain::CreateComponents() {
   rows->addWidget(findBar_);
   setCentralWidget(client);
   connect(&plMain_->Contents(), &TContentView::FollowRow, this,
-          [this](qint64 row) { Run([this, row] { browser_.FollowRow(row); }); });
+          [this](qint64 row) { RunShowingErrors([this, row] { browser_.FollowRow(row); }); });
   plMain_->Contents().SetRowTip([this](int64_t row) { return RowTip(row); });
 
   sbMain_ = new QStatusBar(this);
@@ -142,7 +141,7 @@ void TMain::CreateMenu() {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     if constexpr (!std::is_same_v<decltype(handler), std::nullptr_t>)
-      connect(action, &QAction::triggered, this, [this, handler] { Run(handler); });
+      connect(action, &QAction::triggered, this, [this, handler] { RunShowingErrors(handler); });
     return action;
   };
   auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); };
@@ -176,11 +175,14 @@ void TMain::CreateMenu() {
 
 void TMain::ConnectToolbar() {
   TToolbar* bar = plToolbar_;
-  connect(bar, &TToolbar::BackClicked, this, [this] { Run([this] { browser_.GoBack(); }); });
-  connect(bar, &TToolbar::ReloadClicked, this, [this] { Run([this] { browser_.Reload(); }); });
-  connect(bar, &TToolbar::HomeClicked, this, [this] { Run([this] { browser_.GoHome(); }); });
+  connect(bar, &TToolbar::BackClicked, this,
+          [this] { RunShowingErrors([this] { browser_.GoBack(); }); });
+  connect(bar, &TToolbar::ReloadClicked, this,
+          [this] { RunShowingErrors([this] { browser_.Reload(); }); });
+  connect(bar, &TToolbar::HomeClicked, this,
+          [this] { RunShowingErrors([this] { browser_.GoHome(); }); });
   connect(bar, &TToolbar::GoClicked, this,
-          [this] { Run([this] { browser_.GoToTypedAddress(); }); });
+          [this] { RunShowingErrors([this] { browser_.GoToTypedAddress(); }); });
   connect(&bar->Address(), &TAddressEdit::TooLong, this, [this](qsizetype length) {
     QMessageBox box(QMessageBox::Warning, kApplicationTitle,
                     QString("The address was left as it was: it would have been %1 characters "
@@ -192,7 +194,7 @@ void TMain::ConnectToolbar() {
   });
   // Return and the keypad's Enter both.
   connect(&bar->Address(), &TAddressEdit::returnPressed, this,
-          [this] { Run([this] { browser_.GoToTypedAddress(); }); });
+          [this] { RunShowingErrors([this] { browser_.GoToTypedAddress(); }); });
 }
 
 void TMain::CreateWebOpener() {
@@ -258,11 +260,11 @@ bool TMain::event(QEvent* event) {
 void TMain::FormShow() {
   if (formShown_) return;
   formShown_ = true;
-  Run([this] { browser_.FormShow(); });
+  RunShowingErrors([this] { browser_.FormShow(); });
 }
 
 template <class Command>
-void TMain::Run(Command command) {
+void TMain::RunShowingErrors(Command command) {
   try {
     command();
   } catch (const std::exception& error) {
