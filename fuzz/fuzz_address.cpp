@@ -3,6 +3,7 @@
 // all, the selector is the decoded hier-part.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -104,17 +105,17 @@ TExpected Split(std::string_view text, int32_t defaultPort) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view address(reinterpret_cast<const char*>(data), size);
 
-  TNavigationKind kind = TNavigationKind::Refused;
-  int32_t defaultPort = kGopherDefaultPort;
+  std::optional<TProtocol> protocol;
+  int32_t defaultPort = ProtocolFacts(TProtocol::Gopher).DefaultPort;
   std::string text(address);
   if (StartsNoCase(address, "gopher://")) {
-    kind = TNavigationKind::Gopher;
+    protocol = TProtocol::Gopher;
   } else if (StartsNoCase(address, "spartan://")) {
-    kind = TNavigationKind::Spartan;
-    defaultPort = kSpartanDefaultPort;
+    protocol = TProtocol::Spartan;
+    defaultPort = ProtocolFacts(TProtocol::Spartan).DefaultPort;
   } else if (!StartsNoCase(address, "http://") && !StartsNoCase(address, "https://") &&
              !StartsNoCase(address, "ftp://") && !StartsNoCase(address, "tor://")) {
-    kind = TNavigationKind::Gopher;
+    protocol = TProtocol::Gopher;
     text = "//" + text;
   }
 
@@ -127,14 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view message = error.what();
     FUZZ_CHECK(message.starts_with("\"") && message.ends_with("\" is an invalid integer"));
   }
-  if (kind == TNavigationKind::Refused) {
-    FUZZ_CHECK(!threw && target.Kind == TNavigationKind::Refused);
+  if (!protocol) {
+    FUZZ_CHECK(!threw && !target.Protocol);
     return 0;
   }
   const TExpected expected = Split(text, defaultPort);
   FUZZ_CHECK(threw == expected.PortTooLarge);
   if (threw) return 0;
-  FUZZ_CHECK(target.Kind == kind);
+  FUZZ_CHECK(target.Protocol == protocol);
   FUZZ_CHECK(target.Host == expected.Host);
   FUZZ_CHECK(target.Port == expected.Port);
   FUZZ_CHECK(target.Selector == expected.Selector);

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <utility>
+#include <variant>
 
 #include "model/file_write.h"
 #include "model/free_away.h"
@@ -13,11 +14,15 @@
 #include "nav/download_name.h"
 #include "nav/row_target.h"
 #include "nav/size_text.h"
-#include "nav/web_link.h"
 
 namespace tolvane::nav {
 
 namespace {
+
+// A Gopher server's root menu on its own port, as the address field writes it.
+std::string RootMenuAddress(std::string_view host) {
+  return JoinAddress(TProtocol::Gopher, host, ProtocolFacts(TProtocol::Gopher).DefaultPort, "/");
+}
 
 // Sets a flag for the length of a scope.
 struct TRequesting {
@@ -47,25 +52,27 @@ void TBrowser::FormShow() {
   FCurrentPort = 0;
   located_ = false;
   FHistory.clear();
-  GotoGopherURL(model::etMenu, settings_.HomeHost, kGopherDefaultPort, "", false);
+  GotoGopherURL(model::etMenu, settings_.HomeHost, ProtocolFacts(TProtocol::Gopher).DefaultPort, "",
+                false);
 }
 
 bool TBrowser::Go(std::string_view address, bool addHistory) {
   if (requesting_) return false;
   TAddressTarget target = ResolveAddress(address);
-  switch (target.Kind) {
-    case TNavigationKind::Gopher:
+  if (!target.Protocol) {
+    window_.MessageDlg(std::string(kRefusedCaption), std::string(kRefusedMessage));
+    return false;
+  }
+  switch (*target.Protocol) {
+    case TProtocol::Gopher:
       GotoGopherURL(model::etMenu, std::move(target.Host), target.Port, std::move(target.Selector),
                     addHistory);
-      return true;
-    case TNavigationKind::Spartan:
+      break;
+    case TProtocol::Spartan:
       GotoSpartanURL(std::move(target.Host), target.Port, std::move(target.Selector), addHistory);
-      return true;
-    case TNavigationKind::Refused:
       break;
   }
-  window_.MessageDlg(std::string(kRefusedCaption), std::string(kRefusedMessage));
-  return false;
+  return true;
 }
 
 void TBrowser::GoToTypedAddress() {
@@ -76,18 +83,22 @@ void TBrowser::Reload() {
   Go(window_.AddressText(), false);
 }
 
+std::string TBrowser::HomeAddress() const {
+  return RootMenuAddress(settings_.HomeHost);
+}
+
 void TBrowser::GoHome() {
-  Go("gopher://" + settings_.HomeHost + "/", true);
+  Go(HomeAddress(), true);
 }
 
 void TBrowser::GoToBookmark() {
-  Go("gopher://" + settings_.BookmarkHost + "/", true);
+  Go(RootMenuAddress(settings_.BookmarkHost), true);
 }
 
 void TBrowser::SavePage() {
   if (requesting_) return;
-  std::string name = FCurrentProtocol == "spartan" ? "export.gmi" : "export.txt";
-  std::optional<std::string> path = window_.AskFileToWrite(name);
+  std::optional<std::string> path =
+      window_.AskFileToWrite(std::string(ProtocolFacts(FCurrentProtocol).SavedPageName));
   if (!path) return;
   SaveFile(*path,
            [&](const model::TWriteControl& control) { FPageSource.SaveToFile(*path, control); });
@@ -97,24 +108,14 @@ void TBrowser::FollowRow(int64_t row) {
   if (requesting_) return;
   const std::optional<model::TElement> found = FElements.At(row);
   if (!found) return;
-  const model::TElement& element = *found;
-  switch (model::RowKind(element.ElementType).Follow) {
-    case model::TFollow::ShowPage:
-    case model::TFollow::Download: {
-      // Copies: the rows the fields point into are replaced by the navigation.
-      std::optional<TGopherTarget> target = GopherRowTarget(element, FCurrentHost, FCurrentPort);
-      if (!target) return;
-      GotoGopherURL(element.ElementType, std::move(target->Host), target->Port,
-                    std::move(target->Selector), true);
-      return;
-    }
-    case model::TFollow::WebLink:
-      if (element.Fields.size() < 2) return;
-      if (auto address = WebLinkAddress(element.Fields[1])) window_.OpenURL(*address);
-      return;
-    case model::TFollow::Nothing:
-      return;
-  }
+  // Copies, as the navigation replaces the rows that the fields point into.
+  std::optional<TRowDestination> destination = RowDestination(*found, FCurrentHost, FCurrentPort);
+  if (!destination) return;
+  if (auto* gopher = std::get_if<TGopherTarget>(&*destination))
+    GotoGopherURL(found->ElementType, std::move(gopher->Host), gopher->Port,
+                  std::move(gopher->Selector), true);
+  else
+    window_.OpenURL(std::get<TWebTarget>(*destination).Address);
 }
 
 void TBrowser::GoBack() {
@@ -123,10 +124,14 @@ void TBrowser::GoBack() {
   THistory entry = FHistory.back();
   // An entry left from a Spartan page goes back to that page, not to its path sent as a Gopher
   // selector to the Spartan port.
-  if (entry.Protocol == "spartan")
-    GotoSpartanURL(entry.Host, entry.Port, entry.Selector, false);
-  else
-    GotoGopherURL(entry.ElementType, entry.Host, entry.Port, entry.Selector, false);
+  switch (entry.Protocol) {
+    case TProtocol::Gopher:
+      GotoGopherURL(entry.ElementType, entry.Host, entry.Port, entry.Selector, false);
+      break;
+    case TProtocol::Spartan:
+      GotoSpartanURL(entry.Host, entry.Port, entry.Selector, false);
+      break;
+  }
   // After the refresh, which scrolled to the top: the content view picks its current row from
   // this position in a call that it queued at the refresh (TContentView::PageRefreshed).
   window_.SetScrollPosition(entry.ScrollPosition);
@@ -157,25 +162,29 @@ void TBrowser::GotoGopherURL(model::TElementType kind, std::string host, int32_t
       FCurrentType = kind;
       break;
     }
-    case model::TFollow::Download: {
+    case model::TFollow::Download:
       // Downloads never touch the history, whatever the caller asked.
-      std::unique_ptr<model::TSpoolFile> stream = RetrieveBinary(host, port, selector);
-      if (!stream) return;
-      SetLocation(std::move(host), port, std::move(selector));
-      FCurrentType = kind;
-      std::optional<std::string> path = window_.AskFileToWrite(SafeDownloadName(FCurrentSelector));
-      // A TFileError leaves here, before the address and status are written; a stop too.
-      if (path && !SaveFile(*path, [&](const model::TWriteControl& control) {
-            stream->SaveToFile(*path, control);
-          }))
-        return;
+      if (!DownloadItem(kind, std::move(host), port, std::move(selector))) return;
       break;
-    }
     case model::TFollow::WebLink:
     case model::TFollow::Nothing:
       return;
   }
-  ShowLocation("gopher", kGopherDefaultPort, status);
+  FCurrentProtocol = TProtocol::Gopher;
+  ShowLocation(status);
+}
+
+bool TBrowser::DownloadItem(model::TElementType kind, std::string host, int32_t port,
+                            std::string selector) {
+  std::unique_ptr<model::TSpoolFile> stream = RetrieveBinary(host, port, selector);
+  if (!stream) return false;
+  SetLocation(std::move(host), port, std::move(selector));
+  FCurrentType = kind;
+  std::optional<std::string> path = window_.AskFileToWrite(SafeDownloadName(FCurrentSelector));
+  // A TFileError leaves here, before the address and status are written; a stop too.
+  return !path || SaveFile(*path, [&](const model::TWriteControl& control) {
+    stream->SaveToFile(*path, control);
+  });
 }
 
 void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, bool addHistory) {
@@ -188,7 +197,8 @@ void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, 
   model::FreeAway(std::exchange(FPageSource, std::move(page->Source)));
   ShowRows(std::move(page->Rows));
   SetLocation(std::move(host), port, std::move(path));
-  ShowLocation("spartan", kSpartanDefaultPort, status);
+  FCurrentProtocol = TProtocol::Spartan;
+  ShowLocation(status);
 }
 
 std::optional<model::TPage> TBrowser::OpenPage(const std::string& host, int32_t port,
@@ -208,14 +218,8 @@ void TBrowser::SetLocation(std::string host, int32_t port, std::string selector)
   located_ = true;
 }
 
-void TBrowser::ShowLocation(std::string_view protocol, int32_t defaultPort,
-                            std::string_view status) {
-  FCurrentProtocol = std::string(protocol);
-  // The selector is joined as it is: no "/" is added and no item type is put in front.
-  std::string address = FCurrentProtocol + "://" + FCurrentHost;
-  if (FCurrentPort != defaultPort) address.append(":").append(std::to_string(FCurrentPort));
-  address += FCurrentSelector;
-  window_.ShowAddress(address);
+void TBrowser::ShowLocation(std::string_view status) {
+  window_.ShowAddress(JoinAddress(FCurrentProtocol, FCurrentHost, FCurrentPort, FCurrentSelector));
   window_.SetStatusText(std::string(status));
 }
 
@@ -251,9 +255,9 @@ void TBrowser::RemoveHistory() {
 
 // The request step: one exchange, with the user told about its failure.
 
-net::TFetchResult TBrowser::RunRequest(const std::string& host, int32_t port,
-                                       std::string_view request, std::string& answer,
-                                       const TAnswerUse& use) {
+net::TFetchResult TBrowser::RequestBlockingNavigation(const std::string& host, int32_t port,
+                                                      std::string_view request, std::string& answer,
+                                                      const TAnswerUse& use) {
   TRequesting requesting(requesting_);
   return requests_.RunRequest(host, port, request, answer, use);
 }
@@ -296,7 +300,7 @@ std::optional<model::TPage> TBrowser::RetrievePage(const std::string& host, int3
     }
   };
   use.RowsBuilt = [&] { return builder.RowsBuilt(); };
-  net::TFetchResult result = RunRequest(host, port, request, answer, use);
+  net::TFetchResult result = RequestBlockingNavigation(host, port, request, answer, use);
   if (!result.Ok()) {
     ReportFailure(result);
     return std::nullopt;
@@ -328,7 +332,7 @@ std::unique_ptr<model::TSpoolFile> TBrowser::RetrieveBinary(const std::string& h
   std::string answer;  // stays empty: the bytes go to the file
   TAnswerUse use;
   use.Spool = [spool = file.get()](std::string_view chunk) { spool->Write(chunk); };
-  net::TFetchResult result = RunRequest(host, port, request, answer, use);
+  net::TFetchResult result = RequestBlockingNavigation(host, port, request, answer, use);
   // A cut download is not the item: nothing of it is kept.
   if (result.Ok() && result.Cut) result.Status = net::TFetchStatus::Failed;
   if (result.Ok()) return file;

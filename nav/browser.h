@@ -15,6 +15,7 @@
 #include "model/page.h"
 #include "model/page_source.h"
 #include "nav/history.h"
+#include "nav/protocols.h"
 #include "nav/request_seam.h"
 #include "nav/window_seam.h"
 
@@ -55,12 +56,15 @@ class TBrowser {
   const std::vector<THistory>& History() const { return FHistory; }
   const model::TElementList& Elements() const { return FElements; }
   const model::TPageSource& PageSource() const { return FPageSource; }
-  const std::string& CurrentProtocol() const { return FCurrentProtocol; }
+  // Gopher until a Spartan page is shown.
+  TProtocol CurrentProtocol() const { return FCurrentProtocol; }
   const std::string& CurrentHost() const { return FCurrentHost; }
   int32_t CurrentPort() const { return FCurrentPort; }
   const std::string& CurrentSelector() const { return FCurrentSelector; }
   model::TElementType CurrentType() const { return FCurrentType; }
   const TBrowserSettings& Settings() const { return settings_; }
+  // The home server's root menu, as the address field writes it.
+  std::string HomeAddress() const;
   // True while a request runs. The window keeps handling events meanwhile (it waits in a local
   // event loop); navigation asked for in that time is ignored, so one navigation always ends
   // before the next begins and the history is changed by one at a time.
@@ -107,8 +111,9 @@ class TBrowser {
   void RefreshPage();
   // Swaps in rows built elsewhere and refreshes.
   void ShowRows(model::TElementList&& rows);
-  void ShowLocation(std::string_view protocol, int32_t defaultPort,
-                    std::string_view status = kStatusLoaded);
+  // Writes the location, in the protocol already set, into the address field and `status` into
+  // the status bar.
+  void ShowLocation(std::string_view status = kStatusLoaded);
   // Keeps the port as the connection used it, so that the address, Reload and Back name the
   // place the page came from.
   void SetLocation(std::string host, int32_t port, std::string selector);
@@ -117,13 +122,20 @@ class TBrowser {
   std::optional<model::TPage> OpenPage(const std::string& host, int32_t port,
                                        std::string_view request, model::TPageKind kind,
                                        bool addHistory, std::string& status);
+  // The download step of GotoGopherURL: the item fetched into a temporary file, the location set,
+  // and the file saved where the user chooses. False when the location is not to be shown: the
+  // fetch failed or the save was stopped.
+  bool DownloadItem(model::TElementType kind, std::string host, int32_t port, std::string selector);
   void ReportFailure(const net::TFetchResult& result);
   // Writes through the request seam, guarded as a request is; false when the user stopped it
   // (said in the status bar). A TFileError leaves here.
   bool SaveFile(const std::string& fileName,
                 const std::function<void(const model::TWriteControl&)>& write);
-  net::TFetchResult RunRequest(const std::string& host, int32_t port, std::string_view request,
-                               std::string& answer, const TAnswerUse& use = {});
+  // One request through the request seam, with Requesting() true while it runs so that
+  // navigation asked for meanwhile is ignored.
+  net::TFetchResult RequestBlockingNavigation(const std::string& host, int32_t port,
+                                              std::string_view request, std::string& answer,
+                                              const TAnswerUse& use = {});
 
   TWindowSeam& window_;
   TRequestSeam& requests_;
@@ -138,7 +150,7 @@ class TBrowser {
   // tells them so.
   model::TElementList FElements;
   model::TPageSource FPageSource;
-  std::string FCurrentProtocol;
+  TProtocol FCurrentProtocol = TProtocol::Gopher;
   std::string FCurrentHost;
   int32_t FCurrentPort = 0;
   std::string FCurrentSelector;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/elements.h"
+#include "nav/protocols.h"
 
 namespace tolvane::nav {
 
@@ -14,8 +15,8 @@ struct THistory {
   std::string Selector;  // a Gopher selector, or a Spartan path
   int64_t ScrollPosition = 0;
   model::TElementType ElementType = model::etText;  // the kind of the last Gopher fetch
-  // "spartan" sends Back through Spartan navigation; anything else goes through Gopher.
-  std::string Protocol;
+  // Which navigation Back goes through.
+  TProtocol Protocol = TProtocol::Gopher;
 };
 
 }  // namespace tolvane::nav

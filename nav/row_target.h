@@ -1,11 +1,12 @@
-// Where a row leads: the place a click on it goes, worked out once for following the row and for
-// showing or copying its address beforehand.
+// Where a row leads: one rule for following a row, for its tooltip and copied address, for the
+// pointing hand over it and for what screen readers are told of it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "model/elements.h"
 
@@ -18,22 +19,34 @@ struct TGopherTarget {
   std::string Selector;
 };
 
-// The Gopher item that a text, menu, binary or image row leads to; nothing for any other row or
-// for one with fewer than two fields.
-std::optional<TGopherTarget> GopherRowTarget(const model::TElement& row,
-                                             std::string_view currentHost, int32_t currentPort);
+// A web address an `h` row hands to the system's web browser: http or https only (web_link.h).
+struct TWebTarget {
+  std::string Address;
+};
 
-// The address of a Gopher item as navigation writes it into the address field.
-std::string GopherAddress(const TGopherTarget& target);
+using TRowDestination = std::variant<TGopherTarget, TWebTarget>;
 
+// Where following `row` leads: the Gopher item of a text, menu, binary or image row, or the web
+// address of an `h` row; nothing when following it does nothing. The current location fills in
+// only a Gopher item's missing host and port, so whether a row leads anywhere, and where to,
+// never depends on it. The strings are copies: they outlive the rows.
+std::optional<TRowDestination> RowDestination(const model::TElement& row,
+                                              std::string_view currentHost, int32_t currentPort);
+
+// Whether following a row leads anywhere, and to which kind of place, decided as RowDestination
+// decides it but without copying the row's fields: the pointer and screen readers ask at every
+// move and query.
+enum class TRowLead { Nowhere, Gopher, Web };
+TRowLead RowLeadsTo(const model::TElement& row);
+
+// A row's destination as its tooltip and its copied address write it.
 struct TRowTarget {
-  // The Gopher address, or the web address of an `h` row.
+  // The Gopher address as navigation writes it into the address field, or the web address.
   std::string Address;
   // The item's kind in words ("menu", "text", "binary", "image"); empty for a web address.
   std::string_view Kind;
 };
 
-// Where following `row` leads; nothing when following it does nothing.
 std::optional<TRowTarget> RowTarget(const model::TElement& row, std::string_view currentHost,
                                     int32_t currentPort);
 

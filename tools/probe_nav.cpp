@@ -16,11 +16,12 @@ int ProbeGo(const std::string& address) {
     WriteStdout(std::string("error\t") + error.what() + "\n");
     return 1;
   }
-  if (target.Kind == TNavigationKind::Refused) {
+  if (!target.Protocol) {
     WriteStdout("refused\n");
     return 0;
   }
-  std::string out = target.Kind == TNavigationKind::Gopher ? "gopher\t" : "spartan\t";
+  std::string out(ProtocolFacts(*target.Protocol).Scheme);
+  out += '\t';
   AppendHex(target.Host, out);
   out += '\t';
   out += std::to_string(target.Port);
@@ -32,7 +33,8 @@ int ProbeGo(const std::string& address) {
 }
 
 int ProbePort(const std::string& text) {
-  WriteStdout(std::to_string(StrToIntDef(text, kGopherDefaultPort)) + "\n");
+  const int32_t port = StrToIntDef(text, ProtocolFacts(TProtocol::Gopher).DefaultPort);
+  WriteStdout(std::to_string(port) + "\n");
   return 0;
 }
 

@@ -80,7 +80,7 @@ void TContentView::PaintRow(QPainter& painter, int64_t index, const TElement& ro
   painter.setFont(font);
   painter.setPen(look.Color);
 
-  if (look.Icon >= 0) icons_.Draw(painter, kIconLeft, y, look.Icon);
+  if (look.Icon != TRowIcon::None) icons_.Draw(painter, kIconLeft, y, look.Icon);
 
   const QFontMetrics metrics(font);
   const QString text = QString::fromUtf8(ShowablePrefix(row.Text, metrics, width() - kTextLeft));
@@ -127,7 +127,7 @@ void TContentView::mouseMoveEvent(QMouseEvent* event) {
 void TContentView::pbContentsMouseMove(int64_t y) {
   const int64_t row = RowAt(y);
   const std::optional<TElement> found = rows_.At(row);
-  const bool hand = found && ShowsHand(found->ElementType);
+  const bool hand = found && ShowsHand(*found);
   setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 

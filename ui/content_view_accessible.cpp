@@ -6,6 +6,7 @@
 
 #include "model/row_kinds.h"
 #include "model/utf8.h"
+#include "nav/row_target.h"
 #include "ui/content_view.h"
 
 using namespace tolvane::model;
@@ -15,9 +16,9 @@ namespace {
 // Enough of a row for a name; the rest of a long line is not worth hearing.
 constexpr size_t kNameCharacters = 500;
 
-// The rows that a click follows somewhere (web links included), given the fields it needs.
+// The rows that a click follows somewhere, web links included.
 bool Followable(const TElement& row) {
-  return RowKind(row.ElementType).Follow != TFollow::Nothing && row.Fields.size() >= 2;
+  return tolvane::nav::RowLeadsTo(row) != tolvane::nav::TRowLead::Nowhere;
 }
 
 QString SpokenText(std::string_view text) {

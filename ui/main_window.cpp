@@ -98,8 +98,7 @@ void TMain::CreateComponents() {
   auto* rows = new QVBoxLayout(client);
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
-  plToolbar_ = new TToolbar(
-      QString::fromStdString("gopher://" + browser_.Settings().HomeHost + "/"), client);
+  plToolbar_ = new TToolbar(QString::fromStdString(browser_.HomeAddress()), client);
   rows->addWidget(plToolbar_);
 
   auto* below = new QHBoxLayout;
@@ -119,7 +118,7 @@ void TMain::CreateComponents() {
   rows->addWidget(findBar_);
   setCentralWidget(client);
   connect(&plMain_->Contents(), &TContentView::FollowRow, this,
-          [this](qint64 row) { Run([this, row] { browser_.FollowRow(row); }); });
+          [this](qint64 row) { RunShowingErrors([this, row] { browser_.FollowRow(row); }); });
   plMain_->Contents().SetRowTip([this](int64_t row) { return RowTip(row); });
 
   sbMain_ = new QStatusBar(this);
@@ -147,7 +146,7 @@ void TMain::CreateMenu() {
   };
   auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); };
   auto help = [this](const char* address) {
-    return [this, address] { Run([this, address] { OpenURL(address); }); };
+    return [this, address] { RunShowingErrors([this, address] { OpenURL(address); }); };
   };
 
   QMenu* file = mmMain->addMenu("File");
@@ -258,43 +257,43 @@ bool TMain::event(QEvent* event) {
 void TMain::FormShow() {
   if (formShown_) return;
   formShown_ = true;
-  Run([this] { browser_.FormShow(); });
+  RunShowingErrors([this] { browser_.FormShow(); });
 }
 
 void TMain::GoBack() {
-  Run([this] { browser_.GoBack(); });
+  RunShowingErrors([this] { browser_.GoBack(); });
 }
 
 void TMain::Reload() {
-  Run([this] { browser_.Reload(); });
+  RunShowingErrors([this] { browser_.Reload(); });
 }
 
 void TMain::GoHome() {
-  Run([this] { browser_.GoHome(); });
+  RunShowingErrors([this] { browser_.GoHome(); });
 }
 
 void TMain::GoToTypedAddress() {
-  Run([this] { browser_.GoToTypedAddress(); });
+  RunShowingErrors([this] { browser_.GoToTypedAddress(); });
 }
 
 void TMain::GoToBookmark() {
-  Run([this] { browser_.GoToBookmark(); });
+  RunShowingErrors([this] { browser_.GoToBookmark(); });
 }
 
 void TMain::SavePage() {
-  Run([this] { browser_.SavePage(); });
+  RunShowingErrors([this] { browser_.SavePage(); });
 }
 
 void TMain::Quit() {
-  Run([this] { close(); });
+  RunShowingErrors([this] { close(); });
 }
 
 void TMain::ShowAbout() {
-  Run([this] { frmAbout_->ShowModal(); });
+  RunShowingErrors([this] { frmAbout_->ShowModal(); });
 }
 
 template <class Command>
-void TMain::Run(Command command) {
+void TMain::RunShowingErrors(Command command) {
   try {
     command();
   } catch (const std::exception& error) {

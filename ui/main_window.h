@@ -113,7 +113,7 @@ class TMain : public QMainWindow,
 
   // Runs one command. An error that escapes it is shown in an error box, and the program goes on.
   template <class Command>
-  void Run(Command command);
+  void RunShowingErrors(Command command);
   void ShowEscapedError(std::string_view message);
 
   tolvane::nav::TBrowser browser_;

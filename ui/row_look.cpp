@@ -3,6 +3,7 @@
 #include <array>
 
 #include "model/row_kinds.h"
+#include "nav/row_target.h"
 
 using namespace tolvane::model;
 
@@ -10,21 +11,21 @@ namespace {
 
 struct TLookEntry {
   TElementType Type;
-  int Icon;
+  TRowIcon Icon;
   QRgb Color;
   bool Underline;
 };
 
 // Indexed by TElementType, as the table of row kinds is.
 constexpr std::array<TLookEntry, kRowKinds.size()> kLooks = {{
-    {etText, 2, kDarkGrey, true},
-    {etInfo, -1, kDarkGrey, false},
-    {etMenu, 0, kDarkGrey, true},
-    {etBinary, 1, 0x0000FF, true},
-    {etImage, 4, 0xFF0000, true},
-    {etSearch, 5, 0x008000, false},
-    {etUnknown, 3, kDarkGrey, false},
-    {etHtml, 6, kDarkGrey, true},
+    {etText, TRowIcon::Document, kDarkGrey, true},
+    {etInfo, TRowIcon::None, kDarkGrey, false},
+    {etMenu, TRowIcon::Folder, kDarkGrey, true},
+    {etBinary, TRowIcon::Paperclip, 0x0000FF, true},
+    {etImage, TRowIcon::Picture, 0xFF0000, true},
+    {etSearch, TRowIcon::Search, 0x008000, false},
+    {etUnknown, TRowIcon::Pencil, kDarkGrey, false},
+    {etHtml, TRowIcon::Code, kDarkGrey, true},
 }};
 
 constexpr bool IndexedByType() {
@@ -39,12 +40,12 @@ static_assert(IndexedByType(), "kLooks must be in TElementType order");
 TRowLook RowLook(TElementType type) {
   if (type < 0 || static_cast<size_t>(type) >= kLooks.size()) {
     // Not a kind any parser makes; drawn as plain text.
-    return {-1, QColor(kDarkGrey), false};
+    return {TRowIcon::None, QColor(kDarkGrey), false};
   }
   const TLookEntry& look = kLooks[static_cast<size_t>(type)];
   return {look.Icon, QColor(look.Color), look.Underline};
 }
 
-bool ShowsHand(TElementType type) {
-  return FollowsGopherItem(type);
+bool ShowsHand(const TElement& row) {
+  return tolvane::nav::RowLeadsTo(row) == tolvane::nav::TRowLead::Gopher;
 }

@@ -2,6 +2,7 @@
 // Requests are answered by a scripted transport here; the network is the loopback tests' job.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "fake_transport.h"
@@ -18,15 +19,15 @@ namespace {
 
 struct TAddressCase {
   std::string Address;
-  TNavigationKind Kind;
+  std::optional<TProtocol> Kind;  // nothing: refused
   std::string Host;
   int32_t Port;
   std::string Selector;
 };
 
-constexpr auto kGopher = TNavigationKind::Gopher;
-constexpr auto kSpartan = TNavigationKind::Spartan;
-constexpr auto kRefused = TNavigationKind::Refused;
+constexpr auto kGopher = TProtocol::Gopher;
+constexpr auto kSpartan = TProtocol::Spartan;
+constexpr std::optional<TProtocol> kRefused;
 
 const TAddressCase kAddresses[] = {
     {"gopher://host/", kGopher, "host", 70, "/"},
@@ -139,11 +140,11 @@ TEST(Go, HandsEachAddressToItsNavigation) {
     EXPECT_EQ(request.Port, c.Port);
     if (c.Kind == kGopher) {
       EXPECT_EQ(Printable(request.Request), Printable(c.Selector));
-      EXPECT_EQ(browser.CurrentProtocol(), "gopher");
+      EXPECT_EQ(browser.CurrentProtocol(), TProtocol::Gopher);
       EXPECT_EQ(browser.CurrentType(), etMenu);  // a typed address is always a menu
     } else {
       EXPECT_EQ(Printable(request.Request), Printable(c.Host + " " + c.Selector + " 0"));
-      EXPECT_EQ(browser.CurrentProtocol(), "spartan");
+      EXPECT_EQ(browser.CurrentProtocol(), TProtocol::Spartan);
     }
     EXPECT_EQ(browser.CurrentHost(), c.Host);
     EXPECT_EQ(browser.CurrentPort(), c.Port);
@@ -158,7 +159,7 @@ TEST(Go, ResolveAddressAgreesWithTheTable) {
   // The probe resolves without navigating; it must say what Go does.
   for (const TAddressCase& c : kAddresses) {
     TAddressTarget target = ResolveAddress(c.Address);
-    EXPECT_EQ(target.Kind, c.Kind) << Printable(c.Address);
+    EXPECT_EQ(target.Protocol, c.Kind) << Printable(c.Address);
     if (c.Kind == kRefused) continue;
     EXPECT_EQ(target.Host, c.Host) << Printable(c.Address);
     EXPECT_EQ(target.Port, c.Port) << Printable(c.Address);

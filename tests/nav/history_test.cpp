@@ -271,7 +271,7 @@ TEST(History, BackToAnEntryLeftFromASpartanPageReturnsThroughSpartan) {
   walk.Type(GopherAddress(walk.Site, "/docs"));
   // The Spartan page is the first page shown: only it has an entry.
   ASSERT_EQ(walk.Browser.History().size(), 1u);
-  EXPECT_EQ(walk.Browser.History()[0].Protocol, "spartan");
+  EXPECT_EQ(walk.Browser.History()[0].Protocol, TProtocol::Spartan);
   EXPECT_EQ(walk.Browser.History()[0].ElementType, etText);
 
   walk.Browser.GoBack();
@@ -279,7 +279,7 @@ TEST(History, BackToAnEntryLeftFromASpartanPageReturnsThroughSpartan) {
   EXPECT_EQ(walk.LastRequest(), spartanLine + "\r\n");
   EXPECT_EQ(RowTexts(walk.Browser.Elements()),
             (std::vector<std::string>{"2 text/gemini", "one", "two", "three", "", ""}));
-  EXPECT_EQ(walk.Browser.CurrentProtocol(), "spartan");
+  EXPECT_EQ(walk.Browser.CurrentProtocol(), TProtocol::Spartan);
   EXPECT_EQ(walk.Browser.CurrentType(), etMenu);  // from the Gopher menu, untouched
   EXPECT_EQ(walk.Window.Address, spartanAddress);
   EXPECT_EQ(walk.Window.Position, 2);

@@ -120,7 +120,7 @@ TEST(GopherNavigation, StartUpLoadsTheHomeRootMenuWithoutHistory) {
             TBench::Patch(HomeMenu(), std::to_string(bench.Site.Port())));
   EXPECT_EQ(Lines(bench.Browser.PageSource()).size(), 6u);
   EXPECT_EQ(Lines(bench.Browser.PageSource()).back(), ".");
-  EXPECT_EQ(bench.Browser.CurrentProtocol(), "gopher");
+  EXPECT_EQ(bench.Browser.CurrentProtocol(), TProtocol::Gopher);
   EXPECT_EQ(bench.Browser.CurrentHost(), kLocal);
   EXPECT_EQ(bench.Browser.CurrentPort(), 70);
   EXPECT_EQ(bench.Browser.CurrentSelector(), "");
@@ -148,7 +148,7 @@ TEST(GopherNavigation, StartUpForgetsTheLocationAndHistoryButKeepsTheRows) {
   EXPECT_EQ(bench.Browser.CurrentHost(), "");
   EXPECT_EQ(bench.Browser.CurrentPort(), 0);
   EXPECT_EQ(bench.Browser.CurrentSelector(), "");
-  EXPECT_EQ(bench.Browser.CurrentProtocol(), "gopher");
+  EXPECT_EQ(bench.Browser.CurrentProtocol(), TProtocol::Gopher);
   EXPECT_EQ(bench.Browser.CurrentType(), etMenu);
   EXPECT_EQ(RowTexts(bench.Browser.Elements()), std::vector<std::string>{"Guide"});
 }
@@ -178,7 +178,7 @@ TEST(GopherNavigation, TextItemIsShownAsWrappedTextAndLeavesThePageSource) {
   EXPECT_EQ(entry.Selector, "");
   EXPECT_EQ(entry.ScrollPosition, 3);
   EXPECT_EQ(entry.ElementType, etMenu);
-  EXPECT_EQ(entry.Protocol, "gopher");
+  EXPECT_EQ(entry.Protocol, TProtocol::Gopher);
 }
 
 TEST(GopherNavigation, ConfirmedDownloadWritesEveryByteAndLeavesThePage) {
@@ -311,7 +311,8 @@ TEST(GopherNavigation, UnwritableDownloadPathEndsTheCommandWithTheFileError) {
 struct TSnapshot {
   std::vector<std::string> Rows;
   std::string Source;
-  std::string Protocol, Host, Selector, Address;
+  TProtocol Protocol;
+  std::string Host, Selector, Address;
   int32_t Port;
   TElementType Type;
   size_t HistorySize;
@@ -882,7 +883,7 @@ TEST(SpartanNavigation, SendsHostPathAndZeroAndShowsTheWholeAnswer) {
     EXPECT_EQ(browser.Elements()[2].Top, BlankRowTop);
     EXPECT_EQ(Lines(browser.PageSource()),
               (std::vector<std::string>{"2 text/gemini", "# Title", "", "Body"}));
-    EXPECT_EQ(browser.CurrentProtocol(), "spartan");
+    EXPECT_EQ(browser.CurrentProtocol(), TProtocol::Spartan);
     EXPECT_EQ(browser.CurrentSelector(), c.Path);
     EXPECT_EQ(browser.CurrentType(), etMenu) << "Spartan leaves the kind of the last Gopher load";
     EXPECT_EQ(window.Address, "spartan://" + h + ":" + p + c.Path);

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "fake_transport.h"
 #include "fake_window.h"
@@ -63,9 +65,53 @@ TEST(RowTarget, EachRowKind) {
     ASSERT_EQ(rows.size(), 1u);
     const std::optional<TRowTarget> target = RowTarget(rows[0], "here.example", 7070);
     ASSERT_EQ(target.has_value(), c.Address.has_value());
+    // The pointer's and the screen reader's quick answer agrees with the destination.
+    const TRowLead lead = !target                ? TRowLead::Nowhere
+                          : target->Kind.empty() ? TRowLead::Web
+                                                 : TRowLead::Gopher;
+    EXPECT_EQ(RowLeadsTo(rows[0]), lead);
     if (!target) continue;
     EXPECT_EQ(target->Address, *c.Address);
     EXPECT_EQ(target->Kind, c.Kind);
+  }
+}
+
+// A click goes where the row leads, and nowhere when it leads nowhere: a Gopher item is fetched
+// and its address shown, a web address is handed on, anything else sends and opens nothing.
+TEST(RowTarget, AClickGoesWhereTheRowLeads) {
+  for (const TTargetCase& c : kTargetCases) {
+    SCOPED_TRACE(c.Name);
+    TFakeWindow window;
+    TFakeTransport net;
+    TBrowser browser(window, net, {"home.example", "fish.example"});
+    net.Script = [&c](const std::string&, int32_t, std::string_view request, std::string& answer) {
+      answer = request == "/start" ? c.Line : "iSomewhere\r\n";
+      return TFetchResult{};
+    };
+    browser.GotoGopherURL(etMenu, "here.example", 7070, "/start", false);
+    ASSERT_EQ(browser.Elements().size(), 1u);
+    const std::optional<TRowDestination> destination =
+        RowDestination(browser.Elements()[0], browser.CurrentHost(), browser.CurrentPort());
+    ASSERT_EQ(destination.has_value(), c.Address.has_value());
+    const std::string before = window.Address;
+    browser.FollowRow(0);
+    if (!destination) {
+      EXPECT_EQ(net.Requests.size(), 1u);
+      EXPECT_TRUE(window.OpenedUrls.empty());
+      EXPECT_EQ(window.Address, before);
+    } else if (const auto* web = std::get_if<TWebTarget>(&*destination)) {
+      EXPECT_EQ(net.Requests.size(), 1u);
+      EXPECT_EQ(window.OpenedUrls, std::vector<std::string>{web->Address});
+      EXPECT_EQ(web->Address, *c.Address);
+    } else {
+      const TGopherTarget& gopher = std::get<TGopherTarget>(*destination);
+      ASSERT_EQ(net.Requests.size(), 2u);
+      EXPECT_EQ(net.Requests[1].Host, gopher.Host);
+      EXPECT_EQ(net.Requests[1].Port, gopher.Port);
+      EXPECT_EQ(net.Requests[1].Request, gopher.Selector);
+      EXPECT_TRUE(window.OpenedUrls.empty());
+      EXPECT_EQ(window.Address, *c.Address);
+    }
   }
 }
 

@@ -363,6 +363,7 @@ void TstAccessibility::WebLinkPressOpensWhatAClickOpens() {
   QCOMPARE(urls.Urls.size(), 1);
   QAccessibleInterface* row = List(*window)->child(0);
   QCOMPARE(row->text(QAccessible::Description), QString("web link"));
+  QVERIFY(row->state().linked);
   row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   QTRY_COMPARE(urls.Urls.size(), 2);
   QCOMPARE(urls.Urls[1], urls.Urls[0]);
@@ -370,25 +371,30 @@ void TstAccessibility::WebLinkPressOpensWhatAClickOpens() {
 }
 
 void TstAccessibility::RowsThatGoNowhereOfferNoPress() {
-  auto window = Show(MenuLine('i', {"Info", "/i"}) + MenuLine('7', {"Search", "/s"}) +
-                     MenuLine('3', {"Error", "/e"}) + MenuLine('1', {"No selector"}) +
-                     MenuLine('h', {"No address"}) + MenuLine('1', {"Menu", "/m"}) + ".\r\n");
+  // A web link that names no web page is not handed on by a click, so it is no link either.
+  auto window =
+      Show(MenuLine('i', {"Info", "/i"}) + MenuLine('7', {"Search", "/s"}) +
+           MenuLine('3', {"Error", "/e"}) + MenuLine('1', {"No selector"}) +
+           MenuLine('h', {"No address"}) + MenuLine('h', {"Local file", "URL:file:///etc/passwd"}) +
+           MenuLine('1', {"Menu", "/m"}) + ".\r\n");
   QVERIFY(window);
   TContentViewAccessible* list = List(*window);
   const QString press = QAccessibleActionInterface::pressAction();
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     QAccessibleInterface* row = list->child(i);
     QVERIFY2(!row->actionInterface()->actionNames().contains(press), qPrintable(Name(row)));
-    QVERIFY(!row->state().linked);
+    QVERIFY2(!row->state().linked, qPrintable(Name(row)));
   }
-  QVERIFY(list->child(5)->actionInterface()->actionNames().contains(press));
-  QVERIFY(list->child(5)->state().linked);
-  // Even asked to, a row that goes nowhere sends nothing.
+  QVERIFY(list->child(6)->actionInterface()->actionNames().contains(press));
+  QVERIFY(list->child(6)->state().linked);
+  // Even asked to, a row that goes nowhere sends nothing and opens nothing.
   const size_t before = window->Requests.size();
   list->child(0)->actionInterface()->doAction(press);
   list->child(3)->actionInterface()->doAction(press);
+  list->child(5)->actionInterface()->doAction(press);
   QTest::qWait(50);
   QCOMPARE(window->Requests.size(), before);
+  QVERIFY(window->OpenedUrls.empty());
 }
 
 void TstAccessibility::AMillionRowsCostNothingUntilAskedFor() {

@@ -292,13 +292,15 @@ void TstContentView::HoverCursors_data() {
   QTest::addColumn<int>("y");
   QTest::addColumn<int>("position");
   QTest::addColumn<bool>("hand");
-  // The page: text, info, menu, binary, image, search, unknown, web link, blank.
-  const char* kinds[] = {"text",  "info",   "menu",    "binary",
-                         "image", "search", "unknown", "web link"};
-  const bool hands[] = {true, false, true, true, true, false, false, false};
-  for (int i = 0; i < 8; ++i) QTest::newRow(kinds[i]) << i * RowHeight + 12 << 0 << hands[i];
-  QTest::newRow("blank row") << 8 * RowHeight + 5 << 0 << false;
-  QTest::newRow("below the rows") << 9 * RowHeight + 5 << 0 << false;
+  // The page: text, info, menu, binary, image, search, unknown, web link, a menu row without a
+  // selector (a click on it goes nowhere), blank.
+  const char* kinds[] = {"text",    "info",     "menu",
+                         "binary",  "image",    "search",
+                         "unknown", "web link", "menu without a selector"};
+  const bool hands[] = {true, false, true, true, true, false, false, false, false};
+  for (int i = 0; i < 9; ++i) QTest::newRow(kinds[i]) << i * RowHeight + 12 << 0 << hands[i];
+  QTest::newRow("blank row") << 9 * RowHeight + 5 << 0 << false;
+  QTest::newRow("below the rows") << 10 * RowHeight + 5 << 0 << false;
   QTest::newRow("top pixel of a band") << 2 * RowHeight << 0 << true;
   QTest::newRow("bottom pixel of the band above") << 2 * RowHeight - 1 << 0 << false;
   // Dragged out above the view: the division truncates toward zero.
@@ -315,6 +317,7 @@ void TstContentView::HoverCursors() {
   std::string menu;
   for (char type : {'0', 'i', '1', '9', 'I', '7', '8', 'h'})
     menu += MenuLine(type, {"Item", "/x", kHost, "70"});
+  menu += MenuLine('1', {"No selector"});
   auto window = Show(menu + "\r\n.\r\n");
   QVERIFY(window);
   window->Bar().SetPosition(position);

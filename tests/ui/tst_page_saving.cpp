@@ -117,7 +117,7 @@ void TstPageSaving::SuggestedNameAndSavedPageFollowTheNavigation() {
   QCOMPARE(window->Browser().Elements().size(), rows);
   QCOMPARE(window->Browser().History().size(), back);
   QCOMPARE(window->StatusText(), status);
-  QCOMPARE(window->Browser().CurrentProtocol(), std::string("gopher"));
+  QCOMPARE(window->Browser().CurrentProtocol(), tolvane::nav::TProtocol::Gopher);
 
   window->Address().setText(QString::fromStdString("spartan://" + kHost + ":" + port + "/page"));
   QTest::keyClick(&window->Address(), Qt::Key_Return);

@@ -54,7 +54,7 @@ TPageState StateOf(TTestMain& window) {
     state.Rows.emplace_back(browser.Elements()[i].Text);
   state.History = browser.History().size();
   state.Source = std::string(browser.PageSource().Text());
-  state.Protocol = browser.CurrentProtocol();
+  state.Protocol = ProtocolFacts(browser.CurrentProtocol()).Scheme;
   state.Host = browser.CurrentHost();
   state.Port = browser.CurrentPort();
   state.Selector = browser.CurrentSelector();
