@@ -7,7 +7,8 @@
 #include "fake_window.h"
 #include "model/file_write.h"
 #include "nav/browser.h"
-#include "site.h"
+#include "tests/support/page_snapshot.h"
+#include "tests/support/site.h"
 
 using namespace tolvane::model;
 using namespace tolvane::nav;
@@ -15,12 +16,6 @@ using namespace tolvane::nav;
 namespace {
 
 const std::string kLocal = TSite::Host();
-
-std::vector<std::string> RowTexts(const TElementList& rows) {
-  std::vector<std::string> texts;
-  for (size_t i = 0; i < rows.size(); ++i) texts.emplace_back(rows[i].Text);
-  return texts;
-}
 
 std::string Menu(const std::vector<std::string>& lines) {
   std::string menu;
@@ -38,10 +33,6 @@ std::string LongMenu(int count, int textRow, uint16_t port) {
       lines.push_back("iRow " + std::to_string(i));
   }
   return Menu(lines);
-}
-
-std::string GopherAddress(const TSite& site, const std::string& selector) {
-  return "gopher://" + kLocal + ":" + std::to_string(site.Port()) + selector;
 }
 
 struct TWalk {
@@ -71,7 +62,7 @@ struct TWalk {
 TEST(History, ThreeGoPressesNeedThreeBacksBeforeThePageBefore) {
   TWalk walk;
   walk.Browser.FormShow();
-  walk.Type(GopherAddress(walk.Site, "/docs"));
+  walk.Type(walk.Site.Address("/docs"));
   walk.Browser.GoToTypedAddress();
   walk.Browser.GoToTypedAddress();
   walk.Browser.GoToTypedAddress();
@@ -91,7 +82,7 @@ TEST(History, ThreeGoPressesNeedThreeBacksBeforeThePageBefore) {
     walk.Browser.GoBack();
     EXPECT_EQ(walk.Site.Requests().size(), requests + 1);
     EXPECT_EQ(walk.LastRequest(), "/docs\r\n");
-    EXPECT_EQ(walk.Window.Address, GopherAddress(walk.Site, "/docs"));
+    EXPECT_EQ(walk.Window.Address, walk.Site.Address("/docs"));
     EXPECT_EQ(walk.Browser.History().size(), left);
   }
   walk.Browser.GoBack();
@@ -118,7 +109,7 @@ TEST(History, BackRestoresTheScrollPositionAsFarAsThePageReaches) {
     SCOPED_TRACE(c.RowsOnReturn);
     TWalk walk;
     walk.Site.Set("/long", LongMenu(60, 41, walk.Site.Port()));
-    walk.Type(GopherAddress(walk.Site, "/long"));
+    walk.Type(walk.Site.Address("/long"));
     walk.Window.Position = 40;
     walk.Browser.FollowRow(41);
     ASSERT_EQ(walk.LastRequest(), "/readme\r\n");
@@ -151,7 +142,7 @@ TEST(History, BackAfterADownloadFetchesTheDownloadAgain) {
   EXPECT_EQ(walk.LastRequest(), "/pub/file.zip\r\n");
   EXPECT_EQ(walk.Window.SaveSuggestions, (std::vector<std::string>{"file.zip", "file.zip"}));
   EXPECT_EQ(RowTexts(walk.Browser.Elements()), std::vector<std::string>{"Guide"});
-  EXPECT_EQ(walk.Window.Address, GopherAddress(walk.Site, "/pub/file.zip"));
+  EXPECT_EQ(walk.Window.Address, walk.Site.Address("/pub/file.zip"));
   ASSERT_EQ(walk.Browser.History().size(), 1u);
 
   walk.Browser.GoBack();
@@ -188,8 +179,8 @@ TEST(History, AfterAFailedStartUpNoEntryIsRecordedForTheLocationThatNeverShowed)
   EXPECT_TRUE(walk.Browser.Elements().empty());
 
   // A navigation that fails, then one that shows a page: neither records an entry.
-  walk.Type(GopherAddress(walk.Site, "/missing"));
-  walk.Type(GopherAddress(walk.Site, "/docs"));
+  walk.Type(walk.Site.Address("/missing"));
+  walk.Type(walk.Site.Address("/docs"));
   ASSERT_EQ(RowTexts(walk.Browser.Elements()), std::vector<std::string>{"Guide"});
   EXPECT_TRUE(walk.Browser.History().empty());
 
@@ -200,10 +191,10 @@ TEST(History, AfterAFailedStartUpNoEntryIsRecordedForTheLocationThatNeverShowed)
   EXPECT_EQ(walk.Net.Requests.size(), requests);
   EXPECT_TRUE(walk.Window.Log.empty());
   EXPECT_EQ(walk.Window.Dialogs.size(), 1u);
-  EXPECT_EQ(walk.Window.Address, GopherAddress(walk.Site, "/docs"));
+  EXPECT_EQ(walk.Window.Address, walk.Site.Address("/docs"));
 
   // From the first page shown on, entries are recorded as ever.
-  walk.Type(GopherAddress(walk.Site, "/readme"));
+  walk.Type(walk.Site.Address("/readme"));
   ASSERT_EQ(walk.Browser.History().size(), 1u);
   EXPECT_EQ(walk.Browser.History()[0].Selector, "/docs");
   EXPECT_EQ(walk.Browser.History()[0].Port, walk.Site.Port());
@@ -224,9 +215,9 @@ TEST(History, AWindowThatNeverShowedAPageRecordsNoEntry) {
     walk.Net.PortMap[70] = RefusedLoopbackPort();
     if (c.StartUp) walk.Browser.FormShow();
     walk.Browser.GoHome();  // refused
-    walk.Type(GopherAddress(walk.Site, "/docs"));
+    walk.Type(walk.Site.Address("/docs"));
     EXPECT_TRUE(walk.Browser.History().empty());
-    walk.Type(GopherAddress(walk.Site, "/"));
+    walk.Type(walk.Site.Address("/"));
     ASSERT_EQ(walk.Browser.History().size(), 1u);
     EXPECT_EQ(walk.Browser.History()[0].Selector, "/docs");
   }
@@ -238,9 +229,9 @@ TEST(History, BackOnAnUnreachableServerKeepsThePageAndAppliesThePosition) {
   TSite gone;
   gone.Set("/menu", LongMenu(8, -1, gone.Port()));
   walk.Site.Set("/five", LongMenu(5, -1, walk.Site.Port()));
-  walk.Type(GopherAddress(gone, "/menu"));
+  walk.Type(gone.Address("/menu"));
   walk.Window.Position = 7;
-  walk.Type(GopherAddress(walk.Site, "/five"));
+  walk.Type(walk.Site.Address("/five"));
   walk.Window.Position = 1;
   const std::string unreachable = std::to_string(gone.Port());
   gone.Shut();
@@ -252,7 +243,7 @@ TEST(History, BackOnAnUnreachableServerKeepsThePageAndAppliesThePosition) {
             "Failed to get data: Connect to " + kLocal + ":" + unreachable + " failed.");
   EXPECT_EQ(walk.Window.Status, "Request failed!");
   EXPECT_EQ(walk.Browser.Elements().size(), 5u);
-  EXPECT_EQ(walk.Window.Address, GopherAddress(walk.Site, "/five"));
+  EXPECT_EQ(walk.Window.Address, walk.Site.Address("/five"));
   // Position 7 stored, clamped into the five rows on show.
   EXPECT_EQ(walk.Window.Position, 5);
   EXPECT_EQ(walk.Window.Log, (std::vector<std::string>{"status Request failed!",
@@ -268,7 +259,7 @@ TEST(History, BackToAnEntryLeftFromASpartanPageReturnsThroughSpartan) {
       "spartan://" + kLocal + ":" + std::to_string(walk.Site.Port()) + "/s";
   walk.Type(spartanAddress);
   walk.Window.Position = 2;
-  walk.Type(GopherAddress(walk.Site, "/docs"));
+  walk.Type(walk.Site.Address("/docs"));
   // The Spartan page is the first page shown: only it has an entry.
   ASSERT_EQ(walk.Browser.History().size(), 1u);
   EXPECT_EQ(walk.Browser.History()[0].Protocol, TProtocol::Spartan);
@@ -289,17 +280,17 @@ TEST(History, BackToAnEntryLeftFromASpartanPageReturnsThroughSpartan) {
 TEST(History, ReloadFailuresAndBackNeverLeaveAnEntry) {
   TWalk walk;
   walk.Browser.FormShow();
-  walk.Window.Address = GopherAddress(walk.Site, "/docs");
+  walk.Window.Address = walk.Site.Address("/docs");
   walk.Browser.Reload();
   walk.Browser.Reload();
   EXPECT_TRUE(walk.Browser.History().empty());
   EXPECT_EQ(walk.LastRequest(), "/docs\r\n");
 
-  walk.Type(GopherAddress(walk.Site, "/missing"));  // closed without an answer
+  walk.Type(walk.Site.Address("/missing"));  // closed without an answer
   walk.Type("gopher://" + kLocal + ":" + std::to_string(RefusedLoopbackPort()) + "/");
   EXPECT_TRUE(walk.Browser.History().empty());
 
-  walk.Type(GopherAddress(walk.Site, "/readme"));
+  walk.Type(walk.Site.Address("/readme"));
   ASSERT_EQ(walk.Browser.History().size(), 1u);
   walk.Browser.GoBack();
   EXPECT_TRUE(walk.Browser.History().empty());

@@ -14,7 +14,8 @@
 #include "model/file_write.h"
 #include "model/text_page.h"
 #include "nav/browser.h"
-#include "site.h"
+#include "tests/support/page_snapshot.h"
+#include "tests/support/site.h"
 
 using namespace tolvane::model;
 using namespace tolvane::net;
@@ -41,12 +42,6 @@ std::string TempPath(const std::string& name) {
   return path;
 }
 
-std::vector<std::string> RowTexts(const TElementList& rows) {
-  std::vector<std::string> texts;
-  for (size_t i = 0; i < rows.size(); ++i) texts.emplace_back(rows[i].Text);
-  return texts;
-}
-
 std::vector<std::string> Lines(const TPageSource& source) {
   std::vector<std::string> lines;
   for (size_t i = 0; i < source.size(); ++i) lines.emplace_back(source[i]);
@@ -58,18 +53,19 @@ const std::string kBinary = std::string("PK\x03\x04\0\0\r\n\xff\xfe", 10) + "tai
 
 // The home menu of the test site: one item of each followable kind, and more.
 std::string HomeMenu() {
-  return "iWelcome\t\terror.host\t1\r\n" + MenuLine('0', "Readme", "/readme", kLocal, "") +
-         MenuLine('1', "Docs", "/docs", kLocal, "") +
-         MenuLine('9', "Archive", "/pub/file.zip", kLocal, "") +
-         MenuLine('I', "Picture", "dir\\pic.png", kLocal, "") + ".\r\n";
+  return "iWelcome\t\terror.host\t1\r\n" + MenuLine('0', {"Readme", "/readme", kLocal, ""}) +
+         MenuLine('1', {"Docs", "/docs", kLocal, ""}) +
+         MenuLine('9', {"Archive", "/pub/file.zip", kLocal, ""}) +
+         MenuLine('I', {"Picture", "dir\\pic.png", kLocal, ""}) + ".\r\n";
 }
 
-// A browser whose home server (port 70) is the site; the site's own port is reachable too.
-struct TBench {
+// A browser against the test site, seen through a recording window: the site is its home server
+// (port 70), and its own port is reachable too.
+struct TNavigationRig {
   TSite Site{{{"", HomeMenu()},
               {"/", HomeMenu()},
               {"/readme", "Line one\r\n\tTabbed\r\n.\r\nafter the end\r\n"},
-              {"/docs", MenuLine('0', "Guide", "/docs/guide", kLocal, "") + ".\r\n"},
+              {"/docs", MenuLine('0', {"Guide", "/docs/guide", kLocal, ""}) + ".\r\n"},
               {"/pub/file.zip", kBinary},
               {"dir\\pic.png", "GIF89a"}}};
   TFakeWindow Window;
@@ -77,24 +73,23 @@ struct TBench {
   TBrowser Browser;
 
   // `pageBudget`: what building one page may take (0: the default).
-  explicit TBench(uint64_t pageBudget = 0) : Browser(Window, Net, {kLocal, kLocal, pageBudget}) {
+  explicit TNavigationRig(uint64_t pageBudget = 0)
+      : Browser(Window, Net, {kLocal, kLocal, pageBudget}) {
     Net.PortMap[70] = Site.Port();
-    Fix(Site.Port());
+    LeadMenuRowsTo(Site.Port());
   }
-  // Menu rows name the site by its real port.
-  void Fix(uint16_t port) {
+  // The site's menus with their rows naming `port`: the site's real one, or one that refuses.
+  void LeadMenuRowsTo(uint16_t port) {
     std::string p = std::to_string(port);
-    Site.Set("", Patch(HomeMenu(), p));
-    Site.Set("/", Patch(HomeMenu(), p));
-    Site.Set("/docs", MenuLine('0', "Guide", "/docs/guide", kLocal, p) + ".\r\n");
+    Site.Set("", WithRowPort(HomeMenu(), p));
+    Site.Set("/", WithRowPort(HomeMenu(), p));
+    Site.Set("/docs", MenuLine('0', {"Guide", "/docs/guide", kLocal, p}) + ".\r\n");
   }
-  static std::string Patch(std::string menu, const std::string& port) {
+  // `menu` with `port` written into the empty port field of each row that names this host.
+  static std::string WithRowPort(std::string menu, const std::string& port) {
     for (size_t at = 0; (at = menu.find(kLocal + "\t\r\n", at)) != std::string::npos;)
       menu.replace(at, kLocal.size() + 3, kLocal + "\t" + port + "\r\n"), at += kLocal.size();
     return menu;
-  }
-  std::string SiteAddress(const std::string& selector) const {
-    return "gopher://" + kLocal + ":" + std::to_string(Site.Port()) + selector;
   }
   // The row whose display text is `text`.
   int64_t Row(const std::string& text) const {
@@ -106,73 +101,78 @@ struct TBench {
   }
 };
 
-TEST(GopherNavigation, StartUpLoadsTheHomeRootMenuWithoutHistory) {
-  TBench bench;
-  bench.Browser.FormShow();
+// What a failed navigation must leave exactly as it was.
+TPageSnapshot Snapshot(const TNavigationRig& rig) {
+  return SnapshotOf(rig.Browser, rig.Window.Address, rig.Window.Position);
+}
 
-  EXPECT_EQ(bench.Site.Requests(), std::vector<std::string>{"\r\n"});
-  ASSERT_EQ(bench.Net.Requests.size(), 1u);
-  EXPECT_EQ(bench.Net.Requests[0].Port, 70);
-  EXPECT_EQ(RowTexts(bench.Browser.Elements()),
+TEST(GopherNavigation, StartUpLoadsTheHomeRootMenuWithoutHistory) {
+  TNavigationRig rig;
+  rig.Browser.FormShow();
+
+  EXPECT_EQ(rig.Site.Requests(), std::vector<std::string>{"\r\n"});
+  ASSERT_EQ(rig.Net.Requests.size(), 1u);
+  EXPECT_EQ(rig.Net.Requests[0].Port, 70);
+  EXPECT_EQ(RowTexts(rig.Browser.Elements()),
             (std::vector<std::string>{"Welcome", "Readme", "Docs", "Archive", "Picture"}));
   // The page source holds the answer as it came, closing line included.
-  EXPECT_EQ(bench.Browser.PageSource().Text(),
-            TBench::Patch(HomeMenu(), std::to_string(bench.Site.Port())));
-  EXPECT_EQ(Lines(bench.Browser.PageSource()).size(), 6u);
-  EXPECT_EQ(Lines(bench.Browser.PageSource()).back(), ".");
-  EXPECT_EQ(bench.Browser.CurrentProtocol(), TProtocol::Gopher);
-  EXPECT_EQ(bench.Browser.CurrentHost(), kLocal);
-  EXPECT_EQ(bench.Browser.CurrentPort(), 70);
-  EXPECT_EQ(bench.Browser.CurrentSelector(), "");
-  EXPECT_EQ(bench.Browser.CurrentType(), etMenu);
-  EXPECT_TRUE(bench.Browser.History().empty());
+  EXPECT_EQ(rig.Browser.PageSource().Text(),
+            TNavigationRig::WithRowPort(HomeMenu(), std::to_string(rig.Site.Port())));
+  EXPECT_EQ(Lines(rig.Browser.PageSource()).size(), 6u);
+  EXPECT_EQ(Lines(rig.Browser.PageSource()).back(), ".");
+  EXPECT_EQ(rig.Browser.CurrentProtocol(), TProtocol::Gopher);
+  EXPECT_EQ(rig.Browser.CurrentHost(), kLocal);
+  EXPECT_EQ(rig.Browser.CurrentPort(), 70);
+  EXPECT_EQ(rig.Browser.CurrentSelector(), "");
+  EXPECT_EQ(rig.Browser.CurrentType(), etMenu);
+  EXPECT_TRUE(rig.Browser.History().empty());
   // The refresh in its order, then the location: port 70 and the empty selector are not shown.
-  EXPECT_EQ(bench.Window.Log, (std::vector<std::string>{"position 0", "max 5", "fit", "repaint",
-                                                        "address gopher://" + kLocal,
-                                                        "status Request loaded successfully."}));
-  EXPECT_TRUE(bench.Window.Focused);
-  EXPECT_EQ(bench.Window.Caret, bench.Window.Address.size());
+  EXPECT_EQ(rig.Window.Log, (std::vector<std::string>{"position 0", "max 5", "fit", "repaint",
+                                                      "address gopher://" + kLocal,
+                                                      "status Request loaded successfully."}));
+  EXPECT_TRUE(rig.Window.Focused);
+  EXPECT_EQ(rig.Window.Caret, rig.Window.Address.size());
 }
 
 TEST(GopherNavigation, StartUpForgetsTheLocationAndHistoryButKeepsTheRows) {
-  TBench bench;
-  bench.Browser.FormShow();
-  bench.Browser.FollowRow(bench.Row("Docs"));
-  ASSERT_EQ(bench.Browser.History().size(), 1u);
-  bench.Site.Set("", "");  // the home server now answers nothing
+  TNavigationRig rig;
+  rig.Browser.FormShow();
+  rig.Browser.FollowRow(rig.Row("Docs"));
+  ASSERT_EQ(rig.Browser.History().size(), 1u);
+  rig.Site.Set("", "");  // the home server now answers nothing
 
-  bench.Browser.FormShow();
+  rig.Browser.FormShow();
 
-  EXPECT_TRUE(bench.Browser.History().empty());
-  EXPECT_TRUE(bench.Browser.PageSource().empty());
-  EXPECT_EQ(bench.Browser.CurrentHost(), "");
-  EXPECT_EQ(bench.Browser.CurrentPort(), 0);
-  EXPECT_EQ(bench.Browser.CurrentSelector(), "");
-  EXPECT_EQ(bench.Browser.CurrentProtocol(), TProtocol::Gopher);
-  EXPECT_EQ(bench.Browser.CurrentType(), etMenu);
-  EXPECT_EQ(RowTexts(bench.Browser.Elements()), std::vector<std::string>{"Guide"});
+  EXPECT_TRUE(rig.Browser.History().empty());
+  EXPECT_TRUE(rig.Browser.PageSource().empty());
+  EXPECT_EQ(rig.Browser.CurrentHost(), "");
+  EXPECT_EQ(rig.Browser.CurrentPort(), 0);
+  EXPECT_EQ(rig.Browser.CurrentSelector(), "");
+  EXPECT_EQ(rig.Browser.CurrentProtocol(), TProtocol::Gopher);
+  EXPECT_EQ(rig.Browser.CurrentType(), etMenu);
+  EXPECT_EQ(RowTexts(rig.Browser.Elements()), std::vector<std::string>{"Guide"});
 }
 
 TEST(GopherNavigation, TextItemIsShownAsWrappedTextAndLeavesThePageSource) {
-  TBench bench;
-  bench.Browser.FormShow();
-  std::string menuSource(bench.Browser.PageSource().Text());
-  bench.Window.Position = 3;
+  TNavigationRig rig;
+  rig.Browser.FormShow();
+  std::string menuSource(rig.Browser.PageSource().Text());
+  rig.Window.Position = 3;
 
-  bench.Browser.FollowRow(bench.Row("Readme"));
+  rig.Browser.FollowRow(rig.Row("Readme"));
 
-  EXPECT_EQ(bench.Site.Requests().back(), "/readme\r\n");
-  EXPECT_EQ(RowTexts(bench.Browser.Elements()),
+  EXPECT_EQ(rig.Site.Requests().back(), "/readme\r\n");
+  EXPECT_EQ(RowTexts(rig.Browser.Elements()),
             (std::vector<std::string>{"Line one", "        Tabbed"}));
-  EXPECT_EQ(bench.Browser.Elements()[0].ElementType, etInfo);
-  EXPECT_EQ(bench.Browser.PageSource().Text(), menuSource);
-  EXPECT_EQ(bench.Browser.CurrentType(), etText);
-  EXPECT_EQ(bench.Browser.CurrentSelector(), "/readme");
-  EXPECT_EQ(bench.Window.Address, bench.SiteAddress("/readme"));
-  EXPECT_EQ(bench.Window.Position, 0);
-  EXPECT_EQ(bench.Window.Max, 2);
-  ASSERT_EQ(bench.Browser.History().size(), 1u);
-  const THistory& entry = bench.Browser.History()[0];
+  EXPECT_EQ(rig.Browser.Elements()[0].ElementType, etInfo);
+  EXPECT_EQ(rig.Browser.PageSource().Text(), menuSource);
+  EXPECT_EQ(rig.Browser.CurrentType(), etText);
+  EXPECT_EQ(rig.Browser.CurrentSelector(), "/readme");
+  EXPECT_EQ(rig.Window.Address, rig.Site.Address("/readme"));
+  EXPECT_EQ(rig.Window.Position, 0);
+  EXPECT_EQ(rig.Window.Max, 2);
+  ASSERT_EQ(rig.Browser.History().size(), 1u);
+  const THistory& entry = rig.Browser.History()[0];
   EXPECT_EQ(entry.Host, kLocal);
   EXPECT_EQ(entry.Port, 70);
   EXPECT_EQ(entry.Selector, "");
@@ -189,43 +189,43 @@ TEST(GopherNavigation, ConfirmedDownloadWritesEveryByteAndLeavesThePage) {
   const TCase cases[] = {{"Archive", "file.zip", kBinary, etBinary},
                          {"Picture", "pic.png", "GIF89a", etImage}};
   for (const TCase& c : cases) {
-    TBench bench;
-    bench.Browser.FormShow();
-    bench.Window.Position = 2;
+    TNavigationRig rig;
+    rig.Browser.FormShow();
+    rig.Window.Position = 2;
     std::string path = TempPath(c.Suggested);
-    bench.Window.SaveAnswer = path;
-    bench.Window.Log.clear();
+    rig.Window.SaveAnswer = path;
+    rig.Window.Log.clear();
 
-    bench.Browser.FollowRow(bench.Row(c.Row));
+    rig.Browser.FollowRow(rig.Row(c.Row));
 
-    EXPECT_EQ(bench.Window.SaveSuggestions, std::vector<std::string>{c.Suggested});
+    EXPECT_EQ(rig.Window.SaveSuggestions, std::vector<std::string>{c.Suggested});
     EXPECT_EQ(ReadFile(path), c.Bytes);
-    EXPECT_EQ(bench.Browser.Elements().size(), 5u);
-    EXPECT_EQ(bench.Browser.PageSource().size(), 6u);
-    EXPECT_TRUE(bench.Browser.History().empty()) << "a download never records history";
-    EXPECT_EQ(bench.Browser.CurrentType(), c.Kind);
-    EXPECT_EQ(bench.Window.Position, 2);
+    EXPECT_EQ(rig.Browser.Elements().size(), 5u);
+    EXPECT_EQ(rig.Browser.PageSource().size(), 6u);
+    EXPECT_TRUE(rig.Browser.History().empty()) << "a download never records history";
+    EXPECT_EQ(rig.Browser.CurrentType(), c.Kind);
+    EXPECT_EQ(rig.Window.Position, 2);
     // No refresh: the log holds only the dialog and the location.
-    EXPECT_EQ(bench.Window.Log, (std::vector<std::string>{
-                                    "save " + c.Suggested,
-                                    "address " + bench.SiteAddress(bench.Browser.CurrentSelector()),
-                                    "status Request loaded successfully."}));
+    EXPECT_EQ(rig.Window.Log, (std::vector<std::string>{
+                                  "save " + c.Suggested,
+                                  "address " + rig.Site.Address(rig.Browser.CurrentSelector()),
+                                  "status Request loaded successfully."}));
     std::remove(path.c_str());
   }
 }
 
 TEST(GopherNavigation, CancelledDownloadWritesNothingButShowsTheItem) {
-  TBench bench;
-  bench.Browser.FormShow();
-  bench.Window.SaveAnswer.reset();
+  TNavigationRig rig;
+  rig.Browser.FormShow();
+  rig.Window.SaveAnswer.reset();
 
-  bench.Browser.FollowRow(bench.Row("Archive"));
+  rig.Browser.FollowRow(rig.Row("Archive"));
 
-  EXPECT_EQ(bench.Window.SaveSuggestions, std::vector<std::string>{"file.zip"});
-  EXPECT_EQ(bench.Window.Address, bench.SiteAddress("/pub/file.zip"));
-  EXPECT_EQ(bench.Window.Status, "Request loaded successfully.");
-  EXPECT_EQ(bench.Browser.CurrentType(), etBinary);
-  EXPECT_EQ(RowTexts(bench.Browser.Elements()).front(), "Welcome");
+  EXPECT_EQ(rig.Window.SaveSuggestions, std::vector<std::string>{"file.zip"});
+  EXPECT_EQ(rig.Window.Address, rig.Site.Address("/pub/file.zip"));
+  EXPECT_EQ(rig.Window.Status, "Request loaded successfully.");
+  EXPECT_EQ(rig.Browser.CurrentType(), etBinary);
+  EXPECT_EQ(RowTexts(rig.Browser.Elements()).front(), "Welcome");
 }
 
 TEST(GopherNavigation, DownloadsPassThroughATemporaryFileThatNeverStays) {
@@ -240,22 +240,23 @@ TEST(GopherNavigation, DownloadsPassThroughATemporaryFileThatNeverStays) {
   };
   for (TEnd end : {TEnd::Saved, TEnd::Cancelled, TEnd::Refused, TEnd::Stopped}) {
     SCOPED_TRACE(static_cast<int>(end));
-    TBench bench;
-    if (end == TEnd::Refused) bench.Fix(RefusedLoopbackPort());  // the rows lead to a closed port
-    bench.Browser.FormShow();
-    bench.Window.SaveAnswer.reset();
-    if (end == TEnd::Saved) bench.Window.SaveAnswer = saved;
+    TNavigationRig rig;
+    if (end == TEnd::Refused)
+      rig.LeadMenuRowsTo(RefusedLoopbackPort());  // the rows lead to a closed port
+    rig.Browser.FormShow();
+    rig.Window.SaveAnswer.reset();
+    if (end == TEnd::Saved) rig.Window.SaveAnswer = saved;
     if (end == TEnd::Stopped) {
-      bench.Net.Script = [](const std::string&, int32_t, std::string_view, std::string& answer) {
+      rig.Net.Script = [](const std::string&, int32_t, std::string_view, std::string& answer) {
         answer = "what came before the stop";
         return TFetchResult{TFetchStatus::Cancelled, "stopped"};
       };
     }
 
-    bench.Browser.FollowRow(bench.Row("Archive"));
+    rig.Browser.FollowRow(rig.Row("Archive"));
 
     EXPECT_EQ(leftInFolder(), 0);
-    EXPECT_EQ(bench.Window.SaveSuggestions.size(), end == TEnd::Saved || end == TEnd::Cancelled);
+    EXPECT_EQ(rig.Window.SaveSuggestions.size(), end == TEnd::Saved || end == TEnd::Cancelled);
     if (end == TEnd::Saved) {
       EXPECT_EQ(ReadFile(saved), kBinary);
     }
@@ -266,68 +267,46 @@ TEST(GopherNavigation, DownloadsPassThroughATemporaryFileThatNeverStays) {
 }
 
 TEST(GopherNavigation, EmptyDownloadIsNoFailureAndGivesAnEmptyFile) {
-  TBench bench;
-  bench.Browser.FormShow();
-  bench.Site.Set("/pub/file.zip", "");
+  TNavigationRig rig;
+  rig.Browser.FormShow();
+  rig.Site.Set("/pub/file.zip", "");
   std::string path = TempPath("empty.zip");
   {
     std::ofstream old(path);
     old << "old contents";
   }
-  bench.Window.SaveAnswer = path;
+  rig.Window.SaveAnswer = path;
 
-  bench.Browser.FollowRow(bench.Row("Archive"));
+  rig.Browser.FollowRow(rig.Row("Archive"));
 
   EXPECT_TRUE(FileExists(path));
   EXPECT_EQ(ReadFile(path), "");
-  EXPECT_TRUE(bench.Window.Dialogs.empty());
-  EXPECT_EQ(bench.Window.Status, "Request loaded successfully.");
+  EXPECT_TRUE(rig.Window.Dialogs.empty());
+  EXPECT_EQ(rig.Window.Status, "Request loaded successfully.");
   std::remove(path.c_str());
 }
 
 TEST(GopherNavigation, UnwritableDownloadPathEndsTheCommandWithTheFileError) {
-  TBench bench;
-  bench.Browser.FormShow();
-  bench.Window.Address = "as shown before";
-  bench.Window.Status = "before";
+  TNavigationRig rig;
+  rig.Browser.FormShow();
+  rig.Window.Address = "as shown before";
+  rig.Window.Status = "before";
   const std::string path = TempPath("missing-folder") + "/file.zip";
-  bench.Window.SaveAnswer = path;
+  rig.Window.SaveAnswer = path;
 
   try {
-    bench.Browser.FollowRow(bench.Row("Archive"));
+    rig.Browser.FollowRow(rig.Row("Archive"));
     ADD_FAILURE() << "the write error did not reach the caller";
   } catch (const TFileError& error) {
     EXPECT_EQ(std::string(error.what()),
               "Unable to create file \"" + path + "\": No such file or directory");
   }
   // The location already names the item; the address field and status bar were not reached.
-  EXPECT_EQ(bench.Browser.CurrentSelector(), "/pub/file.zip");
-  EXPECT_EQ(bench.Browser.CurrentType(), etBinary);
-  EXPECT_EQ(bench.Window.Address, "as shown before");
-  EXPECT_EQ(bench.Window.Status, "before");
+  EXPECT_EQ(rig.Browser.CurrentSelector(), "/pub/file.zip");
+  EXPECT_EQ(rig.Browser.CurrentType(), etBinary);
+  EXPECT_EQ(rig.Window.Address, "as shown before");
+  EXPECT_EQ(rig.Window.Status, "before");
 }
-
-// What a failed navigation must leave exactly as it was.
-struct TSnapshot {
-  std::vector<std::string> Rows;
-  std::string Source;
-  TProtocol Protocol;
-  std::string Host, Selector, Address;
-  int32_t Port;
-  TElementType Type;
-  size_t HistorySize;
-  int64_t Position;
-
-  static TSnapshot Of(const TBench& bench) {
-    const TBrowser& b = bench.Browser;
-    return {RowTexts(b.Elements()), std::string(b.PageSource().Text()),
-            b.CurrentProtocol(),    b.CurrentHost(),
-            b.CurrentSelector(),    bench.Window.Address,
-            b.CurrentPort(),        b.CurrentType(),
-            b.History().size(),     bench.Window.Position};
-  }
-  bool operator==(const TSnapshot&) const = default;
-};
 
 TEST(GopherNavigation, FailedLoadsChangeNothingAndUndoTheHistoryPush) {
   enum class TFailure { Refused, Empty };
@@ -349,55 +328,55 @@ TEST(GopherNavigation, FailedLoadsChangeNothingAndUndoTheHistoryPush) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TBench bench;
-    uint16_t port = bench.Site.Port();
+    TNavigationRig rig;
+    uint16_t port = rig.Site.Port();
     if (c.Failure == TFailure::Refused) {
       port = RefusedLoopbackPort();
-      bench.Fix(port);  // the menu's rows lead to a closed port
+      rig.LeadMenuRowsTo(port);  // the menu's rows lead to a closed port
     } else {
-      for (const char* selector : {"/nothing", "/readme", "/docs"}) bench.Site.Set(selector, "");
+      for (const char* selector : {"/nothing", "/readme", "/docs"}) rig.Site.Set(selector, "");
     }
-    bench.Browser.FormShow();
-    bench.Window.Position = 1;
-    bench.Window.Status = "earlier text";
-    TSnapshot before = TSnapshot::Of(bench);
-    bench.Window.Log.clear();
+    rig.Browser.FormShow();
+    rig.Window.Position = 1;
+    rig.Window.Status = "earlier text";
+    TPageSnapshot before = Snapshot(rig);
+    rig.Window.Log.clear();
     const std::string p = std::to_string(port);
     switch (c.Step) {
       case TStep::GoMenu:
-        bench.Window.Address = "gopher://" + kLocal + ":" + p + "/nothing";
-        bench.Browser.GoToTypedAddress();
-        before.Address = bench.Window.Address;
+        rig.Window.Address = "gopher://" + kLocal + ":" + p + "/nothing";
+        rig.Browser.GoToTypedAddress();
+        before.Address = rig.Window.Address;
         break;
       case TStep::FollowText:
-        bench.Browser.FollowRow(bench.Row("Readme"));
+        rig.Browser.FollowRow(rig.Row("Readme"));
         break;
       case TStep::FollowMenu:
-        bench.Browser.FollowRow(bench.Row("Docs"));
+        rig.Browser.FollowRow(rig.Row("Docs"));
         break;
       case TStep::GoSpartan:
-        bench.Window.Address = "spartan://" + kLocal + ":" + p + "/nothing";
-        bench.Browser.GoToTypedAddress();
-        before.Address = bench.Window.Address;
+        rig.Window.Address = "spartan://" + kLocal + ":" + p + "/nothing";
+        rig.Browser.GoToTypedAddress();
+        before.Address = rig.Window.Address;
         break;
       case TStep::FollowDownload:
-        bench.Browser.FollowRow(bench.Row("Archive"));
+        rig.Browser.FollowRow(rig.Row("Archive"));
         break;
     }
 
-    EXPECT_EQ(bench.Net.Requests.back().Port, port);
-    EXPECT_TRUE(TSnapshot::Of(bench) == before);
-    EXPECT_TRUE(bench.Window.SaveSuggestions.empty());
+    EXPECT_EQ(rig.Net.Requests.back().Port, port);
+    EXPECT_EQ(Snapshot(rig), before);
+    EXPECT_TRUE(rig.Window.SaveSuggestions.empty());
     if (c.Failure == TFailure::Refused) {
-      EXPECT_EQ(bench.Window.Dialogs,
+      EXPECT_EQ(rig.Window.Dialogs,
                 (std::vector<TDialog>{{"Failed to get data", "Failed to get data: Connect to " +
                                                                  kLocal + ":" + p + " failed."}}));
-      EXPECT_EQ(bench.Window.Log,
+      EXPECT_EQ(rig.Window.Log,
                 (std::vector<std::string>{"status Request failed!", "dialog Failed to get data"}));
     } else {
-      EXPECT_TRUE(bench.Window.Dialogs.empty());
-      EXPECT_TRUE(bench.Window.Log.empty());
-      EXPECT_EQ(bench.Window.Status, "earlier text");
+      EXPECT_TRUE(rig.Window.Dialogs.empty());
+      EXPECT_TRUE(rig.Window.Log.empty());
+      EXPECT_EQ(rig.Window.Status, "earlier text");
     }
   }
 }
@@ -415,44 +394,44 @@ TEST(GopherNavigation, PagesOverTheirBudgetFailInWordsAndChangeNothing) {
   for (const TCase& c : {TCase{"menu", TStep::GoMenu}, TCase{"text", TStep::FollowText},
                          TCase{"spartan", TStep::GoSpartan}}) {
     SCOPED_TRACE(c.Name);
-    TBench bench(kBudget);
-    bench.Site.Set("/big", lines);
-    bench.Site.Set("/readme", lines);
-    bench.Site.Set(kLocal + " /big 0", "20 text/gemini\r\n" + lines);
-    bench.Browser.FormShow();
-    bench.Browser.FollowRow(bench.Row("Docs"));  // a page and a history entry to keep
-    ASSERT_EQ(bench.Browser.History().size(), 1u);
-    bench.Window.Position = 1;
-    const std::string p = std::to_string(bench.Site.Port());
+    TNavigationRig rig(kBudget);
+    rig.Site.Set("/big", lines);
+    rig.Site.Set("/readme", lines);
+    rig.Site.Set(kLocal + " /big 0", "20 text/gemini\r\n" + lines);
+    rig.Browser.FormShow();
+    rig.Browser.FollowRow(rig.Row("Docs"));  // a page and a history entry to keep
+    ASSERT_EQ(rig.Browser.History().size(), 1u);
+    rig.Window.Position = 1;
+    const std::string p = std::to_string(rig.Site.Port());
     switch (c.Step) {
       case TStep::GoMenu:
-        bench.Window.Address = "gopher://" + kLocal + ":" + p + "/big";
+        rig.Window.Address = "gopher://" + kLocal + ":" + p + "/big";
         break;
       case TStep::FollowText:
         break;
       case TStep::GoSpartan:
-        bench.Window.Address = "spartan://" + kLocal + ":" + p + "/big";
+        rig.Window.Address = "spartan://" + kLocal + ":" + p + "/big";
         break;
     }
-    const TSnapshot before = TSnapshot::Of(bench);
-    bench.Window.Log.clear();
+    const TPageSnapshot before = Snapshot(rig);
+    rig.Window.Log.clear();
     if (c.Step == TStep::FollowText) {
-      bench.Browser.GotoGopherURL(etText, kLocal, bench.Site.Port(), "/readme", true);
+      rig.Browser.GotoGopherURL(etText, kLocal, rig.Site.Port(), "/readme", true);
     } else {
-      bench.Browser.GoToTypedAddress();
+      rig.Browser.GoToTypedAddress();
     }
 
-    EXPECT_EQ(bench.Net.Requests.size(), 3u);
-    EXPECT_TRUE(TSnapshot::Of(bench) == before);
-    ASSERT_EQ(bench.Window.Dialogs.size(), 1u);
-    EXPECT_EQ(bench.Window.Dialogs[0].Caption, "Page too large");
-    const std::string& message = bench.Window.Dialogs[0].Message;
+    EXPECT_EQ(rig.Net.Requests.size(), 3u);
+    EXPECT_EQ(Snapshot(rig), before);
+    ASSERT_EQ(rig.Window.Dialogs.size(), 1u);
+    EXPECT_EQ(rig.Window.Dialogs[0].Caption, "Page too large");
+    const std::string& message = rig.Window.Dialogs[0].Message;
     const std::string start =
         "The page from " + kLocal + ":" + p + " is too large to show: its rows would need ";
     const std::string end = " KiB, more than the 1.96 KiB a page may take.";
     EXPECT_EQ(message.substr(0, start.size()), start) << message;
     EXPECT_TRUE(message.ends_with(end)) << message;
-    EXPECT_EQ(bench.Window.Log,
+    EXPECT_EQ(rig.Window.Log,
               (std::vector<std::string>{"status Request failed!", "dialog Page too large"}));
   }
 }
@@ -479,24 +458,24 @@ TEST(GopherNavigation, StoppedRequestSaysSoWithoutADialog) {
 }
 
 TEST(GopherNavigation, RowsThatCannotBeFollowedDoNothing) {
-  TBench bench;
-  bench.Site.Set("", "iInfo\t/i\t" + kLocal + "\t70\r\n" + "7Search\t/s\t" + kLocal + "\t70\r\n" +
-                         "zOdd\t/z\t" + kLocal + "\t70\r\n" + "0NoSelector\r\n" + "\r\n" + ".\r\n");
-  bench.Browser.FormShow();
-  bench.Window.Log.clear();
-  size_t requests = bench.Net.Requests.size();
+  TNavigationRig rig;
+  rig.Site.Set("", "iInfo\t/i\t" + kLocal + "\t70\r\n" + "7Search\t/s\t" + kLocal + "\t70\r\n" +
+                       "zOdd\t/z\t" + kLocal + "\t70\r\n" + "0NoSelector\r\n" + "\r\n" + ".\r\n");
+  rig.Browser.FormShow();
+  rig.Window.Log.clear();
+  size_t requests = rig.Net.Requests.size();
 
-  for (int64_t row : {-1, 0, 1, 2, 3, 4, 5, 6}) bench.Browser.FollowRow(row);
-  bench.Browser.GotoGopherURL(etInfo, kLocal, 70, "/", true);
-  bench.Browser.GotoGopherURL(etSearch, kLocal, 70, "/", true);
-  bench.Browser.GotoGopherURL(etUnknown, kLocal, 70, "/", true);
-  bench.Browser.GotoGopherURL(etHtml, kLocal, 70, "/", true);
-  bench.Browser.GotoGopherURL(static_cast<TElementType>(42), kLocal, 70, "/", true);
+  for (int64_t row : {-1, 0, 1, 2, 3, 4, 5, 6}) rig.Browser.FollowRow(row);
+  rig.Browser.GotoGopherURL(etInfo, kLocal, 70, "/", true);
+  rig.Browser.GotoGopherURL(etSearch, kLocal, 70, "/", true);
+  rig.Browser.GotoGopherURL(etUnknown, kLocal, 70, "/", true);
+  rig.Browser.GotoGopherURL(etHtml, kLocal, 70, "/", true);
+  rig.Browser.GotoGopherURL(static_cast<TElementType>(42), kLocal, 70, "/", true);
 
-  EXPECT_EQ(bench.Net.Requests.size(), requests);
-  EXPECT_TRUE(bench.Window.Log.empty());
-  EXPECT_TRUE(bench.Browser.History().empty());
-  EXPECT_TRUE(bench.Window.OpenedUrls.empty());
+  EXPECT_EQ(rig.Net.Requests.size(), requests);
+  EXPECT_TRUE(rig.Window.Log.empty());
+  EXPECT_TRUE(rig.Browser.History().empty());
+  EXPECT_TRUE(rig.Window.OpenedUrls.empty());
 }
 
 TEST(GopherNavigation, ClickedRowFallsBackToTheCurrentHostAndPort) {
@@ -545,7 +524,7 @@ TEST(GopherNavigation, FollowRowTakesRowsOfThePageOnlyAndIgnoresTheScrollPositio
   TFakeTransport net;
   std::string menu;
   for (int i = 0; i < 30; ++i)
-    menu += MenuLine('1', "Row " + std::to_string(i), "/" + std::to_string(i), kLocal, "70");
+    menu += MenuLine('1', {"Row " + std::to_string(i), "/" + std::to_string(i), kLocal, "70"});
   net.Script = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
     answer = menu + ".\r\n";
     return TFetchResult{};
@@ -665,12 +644,12 @@ TEST(AddressText, ARowPortTheConnectionReducesIsShownAsUsedAndReloadAndBackRetur
   };
   const std::string h = kLocal;
   TSite site;
-  site.Set("/start", MenuLine('1', "Other", "/other", h, "70") + ".\r\n");
-  site.Set("/other", MenuLine('i', "Other page", "", h, "70") + ".\r\n");
+  site.Set("/start", MenuLine('1', {"Other", "/other", h, "70"}) + ".\r\n");
+  site.Set("/other", MenuLine('i', {"Other page", "", h, "70"}) + ".\r\n");
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Port);
-    site.Set("/row", MenuLine('1', "Odd port", "/there", h, c.Port) + ".\r\n");
-    site.Set("/there", MenuLine('1', "Onward", "/other", h, "70") + ".\r\n");
+    site.Set("/row", MenuLine('1', {"Odd port", "/there", h, c.Port}) + ".\r\n");
+    site.Set("/there", MenuLine('1', {"Onward", "/other", h, "70"}) + ".\r\n");
     TFakeWindow window;
     TFakeTransport net;
     // Every port that any step may ask for leads to the site; the ports asked for are recorded.
@@ -716,20 +695,20 @@ std::string ResetMessage(uint16_t port) {
 
 enum class TPageStep { GoMenu, FollowText, GoSpartan };
 
-// Loads the page that `step` names from the bench's site, as the user would.
-void LoadPage(TBench& bench, TPageStep step) {
-  const std::string p = std::to_string(bench.Site.Port());
+// Loads the page that `step` names from the rig's site, as the user would.
+void LoadPage(TNavigationRig& rig, TPageStep step) {
+  const std::string p = std::to_string(rig.Site.Port());
   switch (step) {
     case TPageStep::GoMenu:
-      bench.Window.Address = "gopher://" + kLocal + ":" + p + "/cut";
-      bench.Browser.GoToTypedAddress();
+      rig.Window.Address = "gopher://" + kLocal + ":" + p + "/cut";
+      rig.Browser.GoToTypedAddress();
       break;
     case TPageStep::FollowText:
-      bench.Browser.FollowRow(bench.Row("Readme"));
+      rig.Browser.FollowRow(rig.Row("Readme"));
       break;
     case TPageStep::GoSpartan:
-      bench.Window.Address = "spartan://" + kLocal + ":" + p + "/cut";
-      bench.Browser.GoToTypedAddress();
+      rig.Window.Address = "spartan://" + kLocal + ":" + p + "/cut";
+      rig.Browser.GoToTypedAddress();
       break;
   }
 }
@@ -744,14 +723,14 @@ TEST(CutAnswers, APageCutByAResetShowsWhatArrivedAndSaysItIsIncomplete) {
   };
   const TCase cases[] = {
       {"menu", TPageStep::GoMenu,
-       MenuLine('1', "Part", "/part", kLocal, "70") + MenuLine('i', "Half a li", "", "", "")},
+       MenuLine('1', {"Part", "/part", kLocal, "70"}) + MenuLine('i', {"Half a li", "", "", ""})},
       {"text", TPageStep::FollowText, "Line one\r\nLine two\r\nand half"},
       {"spartan", TPageStep::GoSpartan, "2 text/gemini\r\n# Half\r\nof a"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     // The same bytes as a whole answer: what the cut page must show.
-    TBench whole;
+    TNavigationRig whole;
     whole.Site.Set("/cut", c.Part);
     whole.Site.Set("/readme", c.Part);
     whole.Site.Set(kLocal + " /cut 0", c.Part);
@@ -759,37 +738,37 @@ TEST(CutAnswers, APageCutByAResetShowsWhatArrivedAndSaysItIsIncomplete) {
     LoadPage(whole, c.Step);
     ASSERT_EQ(whole.Window.Status, "Request loaded successfully.");
 
-    TBench bench;
-    bench.Site.Set("/cut", TReply::Reset(c.Part));
-    bench.Site.Set("/readme", TReply::Reset(c.Part));
-    bench.Site.Set(kLocal + " /cut 0", TReply::Reset(c.Part));
-    bench.Browser.FormShow();
-    bench.Window.Log.clear();
-    LoadPage(bench, c.Step);
+    TNavigationRig rig;
+    rig.Site.Set("/cut", TReply::Reset(c.Part));
+    rig.Site.Set("/readme", TReply::Reset(c.Part));
+    rig.Site.Set(kLocal + " /cut 0", TReply::Reset(c.Part));
+    rig.Browser.FormShow();
+    rig.Window.Log.clear();
+    LoadPage(rig, c.Step);
 
-    EXPECT_TRUE(bench.Window.Dialogs.empty());
-    EXPECT_EQ(bench.Window.Status, "Page incomplete: " + ResetMessage(bench.Site.Port()));
-    EXPECT_EQ(bench.Window.Log.back(), "status " + bench.Window.Status);
-    EXPECT_EQ(RowTexts(bench.Browser.Elements()), RowTexts(whole.Browser.Elements()));
+    EXPECT_TRUE(rig.Window.Dialogs.empty());
+    EXPECT_EQ(rig.Window.Status, "Page incomplete: " + ResetMessage(rig.Site.Port()));
+    EXPECT_EQ(rig.Window.Log.back(), "status " + rig.Window.Status);
+    EXPECT_EQ(RowTexts(rig.Browser.Elements()), RowTexts(whole.Browser.Elements()));
     // A text page leaves the home menu's source; the others are their own.
     if (c.Step != TPageStep::FollowText) {
-      EXPECT_EQ(bench.Browser.PageSource().Text(), c.Part);
+      EXPECT_EQ(rig.Browser.PageSource().Text(), c.Part);
     }
-    const std::string p = std::to_string(bench.Site.Port());
-    EXPECT_EQ(bench.Window.Address,
+    const std::string p = std::to_string(rig.Site.Port());
+    EXPECT_EQ(rig.Window.Address,
               c.Step == TPageStep::GoSpartan ? "spartan://" + kLocal + ":" + p + "/cut"
               : c.Step == TPageStep::GoMenu  ? "gopher://" + kLocal + ":" + p + "/cut"
                                              : "gopher://" + kLocal + ":" + p + "/readme");
-    EXPECT_EQ(bench.Browser.History().size(), 1u);
+    EXPECT_EQ(rig.Browser.History().size(), 1u);
     // Reload gets the page again; a whole answer is a success again.
-    bench.Site.Set("/cut", c.Part);
-    bench.Site.Set("/readme", c.Part);
-    bench.Site.Set(kLocal + " /cut 0", c.Part);
+    rig.Site.Set("/cut", c.Part);
+    rig.Site.Set("/readme", c.Part);
+    rig.Site.Set(kLocal + " /cut 0", c.Part);
     if (c.Step == TPageStep::FollowText)
-      bench.Browser.GoBack(), bench.Browser.FollowRow(bench.Row("Readme"));
+      rig.Browser.GoBack(), rig.Browser.FollowRow(rig.Row("Readme"));
     else
-      bench.Browser.Reload();
-    EXPECT_EQ(bench.Window.Status, "Request loaded successfully.");
+      rig.Browser.Reload();
+    EXPECT_EQ(rig.Window.Status, "Request loaded successfully.");
   }
 }
 
@@ -821,32 +800,32 @@ TEST(CutAnswers, ACutDownloadOrAnEmptyCutPageFailsWithTheReasonAndChangesNothing
       std::ofstream old(saved, std::ios::binary | std::ios::trunc);
       old << "old contents";
     }
-    TBench bench;
+    TNavigationRig rig;
     for (const std::string& line : {std::string("/pub/file.zip"), std::string("/cut"),
                                     std::string("/readme"), kLocal + " /cut 0"})
-      bench.Site.Set(line, TReply::Reset(c.Part));
-    bench.Browser.FormShow();
-    bench.Window.SaveAnswer = saved;
-    bench.Window.Position = 1;
-    bench.Window.Status = "earlier text";
-    TSnapshot before = TSnapshot::Of(bench);
-    bench.Window.Log.clear();
+      rig.Site.Set(line, TReply::Reset(c.Part));
+    rig.Browser.FormShow();
+    rig.Window.SaveAnswer = saved;
+    rig.Window.Position = 1;
+    rig.Window.Status = "earlier text";
+    TPageSnapshot before = Snapshot(rig);
+    rig.Window.Log.clear();
     if (c.Step == TStep::Download) {
-      bench.Browser.FollowRow(bench.Row("Archive"));
+      rig.Browser.FollowRow(rig.Row("Archive"));
     } else {
-      LoadPage(bench, c.Step == TStep::GoMenu       ? TPageStep::GoMenu
-                      : c.Step == TStep::FollowText ? TPageStep::FollowText
-                                                    : TPageStep::GoSpartan);
-      before.Address = bench.Window.Address;  // typed; the field keeps it
+      LoadPage(rig, c.Step == TStep::GoMenu       ? TPageStep::GoMenu
+                    : c.Step == TStep::FollowText ? TPageStep::FollowText
+                                                  : TPageStep::GoSpartan);
+      before.Address = rig.Window.Address;  // typed; the field keeps it
     }
 
-    EXPECT_EQ(bench.Window.Dialogs,
-              (std::vector<TDialog>{{"Failed to get data",
-                                     "Failed to get data: " + ResetMessage(bench.Site.Port())}}));
-    EXPECT_EQ(bench.Window.Log,
+    EXPECT_EQ(rig.Window.Dialogs,
+              (std::vector<TDialog>{
+                  {"Failed to get data", "Failed to get data: " + ResetMessage(rig.Site.Port())}}));
+    EXPECT_EQ(rig.Window.Log,
               (std::vector<std::string>{"status Request failed!", "dialog Failed to get data"}));
-    EXPECT_TRUE(bench.Window.SaveSuggestions.empty());
-    EXPECT_TRUE(TSnapshot::Of(bench) == before);
+    EXPECT_TRUE(rig.Window.SaveSuggestions.empty());
+    EXPECT_EQ(Snapshot(rig), before);
     EXPECT_EQ(ReadFile(saved), "old contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0);
   }
@@ -910,30 +889,30 @@ TEST(SpartanNavigation, AnErrorStatusIsShownAsAPageAndCountsAsSuccess) {
 }
 
 TEST(Commands, EachCommandGoesWhereItShouldWithTheRightHistoryFlag) {
-  TBench bench;
-  TFakeWindow& window = bench.Window;
-  TFakeTransport& net = bench.Net;
-  TBrowser& browser = bench.Browser;
+  TNavigationRig rig;
+  TFakeWindow& window = rig.Window;
+  TFakeTransport& net = rig.Net;
+  TBrowser& browser = rig.Browser;
   TSite fish(std::map<std::string, std::string>{{"/", "iFish\r\n.\r\n"}});
   TBrowser fishing(window, net, {kLocal, "localhost"});
-  bench.Browser.FormShow();
-  window.Address = bench.SiteAddress("/docs");
+  rig.Browser.FormShow();
+  window.Address = rig.Site.Address("/docs");
   browser.GoToTypedAddress();
-  EXPECT_EQ(bench.Site.Requests().back(), "/docs\r\n");
+  EXPECT_EQ(rig.Site.Requests().back(), "/docs\r\n");
   EXPECT_EQ(browser.History().size(), 1u);
   browser.GoToTypedAddress();
   EXPECT_EQ(browser.History().size(), 2u);
   browser.Reload();
   browser.Reload();
   EXPECT_EQ(browser.History().size(), 2u);
-  EXPECT_EQ(bench.Site.Requests().size(), 5u);
+  EXPECT_EQ(rig.Site.Requests().size(), 5u);
 
   browser.GoHome();
-  EXPECT_EQ(bench.Site.Requests().back(), "/\r\n");
+  EXPECT_EQ(rig.Site.Requests().back(), "/\r\n");
   EXPECT_EQ(net.Requests.back().Port, 70);
   EXPECT_EQ(window.Address, "gopher://" + kLocal + "/");
   browser.GoHome();
-  EXPECT_EQ(bench.Site.Requests().back(), "/\r\n");
+  EXPECT_EQ(rig.Site.Requests().back(), "/\r\n");
   EXPECT_EQ(browser.History().size(), 4u);
 
   net.PortMap[70] = fish.Port();
@@ -949,76 +928,76 @@ TEST(Commands, EachCommandGoesWhereItShouldWithTheRightHistoryFlag) {
 }
 
 TEST(Commands, SavePageOffersTheNameByProtocolAndWritesTheLastMenuOrSpartanPage) {
-  TBench bench;
+  TNavigationRig rig;
   const std::string h = kLocal;
-  bench.Site.Set("/m", "A\r\nB\r\n.\r\n");
-  bench.Site.Set(h + " /s 0", "2 text/gemini\r\nA\rB");
-  bench.Browser.GotoGopherURL(etMenu, h, bench.Site.Port(), "/m", false);
+  rig.Site.Set("/m", "A\r\nB\r\n.\r\n");
+  rig.Site.Set(h + " /s 0", "2 text/gemini\r\nA\rB");
+  rig.Browser.GotoGopherURL(etMenu, h, rig.Site.Port(), "/m", false);
 
   const std::string path = TempPath("export");
-  bench.Window.SaveAnswer.reset();
-  bench.Browser.SavePage();
+  rig.Window.SaveAnswer.reset();
+  rig.Browser.SavePage();
   EXPECT_FALSE(FileExists(path));
 
-  bench.Window.SaveAnswer = path;
-  bench.Browser.SavePage();
+  rig.Window.SaveAnswer = path;
+  rig.Browser.SavePage();
   EXPECT_EQ(ReadFile(path), "A\nB\n.\n");
 
-  bench.Window.Address = "spartan://" + h + ":" + std::to_string(bench.Site.Port()) + "/s";
-  bench.Browser.GoToTypedAddress();
-  bench.Browser.SavePage();
+  rig.Window.Address = "spartan://" + h + ":" + std::to_string(rig.Site.Port()) + "/s";
+  rig.Browser.GoToTypedAddress();
+  rig.Browser.SavePage();
   EXPECT_EQ(ReadFile(path), "2 text/gemini\nA\nB\n");
 
   // A text document afterwards: the name goes back to .txt, the Spartan page is still saved.
-  bench.Browser.GotoGopherURL(etText, h, bench.Site.Port(), "/readme", false);
-  bench.Browser.SavePage();
-  EXPECT_EQ(bench.Window.SaveSuggestions,
+  rig.Browser.GotoGopherURL(etText, h, rig.Site.Port(), "/readme", false);
+  rig.Browser.SavePage();
+  EXPECT_EQ(rig.Window.SaveSuggestions,
             (std::vector<std::string>{"export.txt", "export.txt", "export.gmi", "export.txt"}));
   EXPECT_EQ(ReadFile(path), "2 text/gemini\nA\nB\n");
   std::remove(path.c_str());
 }
 
 TEST(Commands, SavesRunThroughTheSeamAndAStoppedOneLeavesTheFileAsItWas) {
-  TBench bench;
-  bench.Browser.FormShow();
+  TNavigationRig rig;
+  rig.Browser.FormShow();
   const std::string path = TempPath("kept-by-stop");
   {
     std::ofstream old(path);
     old << "old contents";
   }
-  bench.Window.SaveAnswer = path;
-  bench.Window.Address = "as shown before";
-  bench.Window.Status = "before";
+  rig.Window.SaveAnswer = path;
+  rig.Window.Address = "as shown before";
+  rig.Window.Status = "before";
   // Nothing else may start while a save runs.
   size_t requestsDuringSave = 0;
-  bench.Net.DuringSave = [&] {
-    EXPECT_TRUE(bench.Browser.Requesting());
-    requestsDuringSave = bench.Net.Requests.size();
-    bench.Browser.FollowRow(bench.Row("Archive"));
-    bench.Browser.SavePage();
-    EXPECT_EQ(bench.Net.Requests.size(), requestsDuringSave);
+  rig.Net.DuringSave = [&] {
+    EXPECT_TRUE(rig.Browser.Requesting());
+    requestsDuringSave = rig.Net.Requests.size();
+    rig.Browser.FollowRow(rig.Row("Archive"));
+    rig.Browser.SavePage();
+    EXPECT_EQ(rig.Net.Requests.size(), requestsDuringSave);
   };
-  bench.Net.StopSaves = true;
+  rig.Net.StopSaves = true;
 
-  bench.Browser.SavePage();
-  EXPECT_EQ(bench.Net.Saves, 1);
+  rig.Browser.SavePage();
+  EXPECT_EQ(rig.Net.Saves, 1);
   EXPECT_EQ(ReadFile(path), "old contents");
-  EXPECT_EQ(bench.Window.Status, "Saving stopped; the file was left as it was.");
-  EXPECT_TRUE(bench.Window.Dialogs.empty());
+  EXPECT_EQ(rig.Window.Status, "Saving stopped; the file was left as it was.");
+  EXPECT_TRUE(rig.Window.Dialogs.empty());
 
   // A download stopped while it is saved: the address field is not reached, as on a failure.
-  bench.Window.Status = "before";
-  bench.Browser.FollowRow(bench.Row("Archive"));
-  EXPECT_EQ(bench.Net.Saves, 2);
+  rig.Window.Status = "before";
+  rig.Browser.FollowRow(rig.Row("Archive"));
+  EXPECT_EQ(rig.Net.Saves, 2);
   EXPECT_EQ(ReadFile(path), "old contents");
-  EXPECT_EQ(bench.Window.Status, "Saving stopped; the file was left as it was.");
-  EXPECT_EQ(bench.Window.Address, "as shown before");
-  EXPECT_FALSE(bench.Browser.Requesting());
+  EXPECT_EQ(rig.Window.Status, "Saving stopped; the file was left as it was.");
+  EXPECT_EQ(rig.Window.Address, "as shown before");
+  EXPECT_FALSE(rig.Browser.Requesting());
 
-  bench.Net.StopSaves = false;
-  bench.Browser.FollowRow(bench.Row("Archive"));
+  rig.Net.StopSaves = false;
+  rig.Browser.FollowRow(rig.Row("Archive"));
   EXPECT_EQ(ReadFile(path), kBinary);
-  EXPECT_EQ(bench.Window.Status, "Request loaded successfully.");
+  EXPECT_EQ(rig.Window.Status, "Request loaded successfully.");
   std::remove(path.c_str());
 }
 

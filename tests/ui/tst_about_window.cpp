@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 
 #include "tests/ui/ui_harness.h"
@@ -98,6 +99,29 @@ struct TLook {
   QList<QRect> Parts;
   bool operator==(const TLook&) const = default;
 };
+
+// Where a look differs from the one expected, for a failure message.
+QString LookDifference(const TLook& look, const TLook& expected) {
+  QStringList differences;
+  auto rect = [](const QRect& r) {
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  };
+  if (look.Frame != expected.Frame)
+    differences << "frame " + rect(look.Frame) + ", expected " + rect(expected.Frame);
+  if (look.Client != expected.Client)
+    differences << "client " + rect(look.Client) + ", expected " + rect(expected.Client);
+  if (look.Pixels != expected.Pixels)
+    differences << "pixels: " + DrawingDifference(look.Pixels, expected.Pixels);
+  if (look.Parts.size() != expected.Parts.size())
+    differences
+        << QString("%1 parts, expected %2").arg(look.Parts.size()).arg(expected.Parts.size());
+  for (qsizetype i = 0; i < std::min(look.Parts.size(), expected.Parts.size()); ++i)
+    if (look.Parts[i] != expected.Parts[i])
+      differences << QString("part %1 at %2, expected %3")
+                         .arg(i)
+                         .arg(rect(look.Parts[i]), rect(expected.Parts[i]));
+  return differences.join("; ");
+}
 
 TLook LookOf(TfrmAbout& about) {
   TLook look{about.frameGeometry(), about.geometry(), about.grab().toImage(), {}};
@@ -268,7 +292,7 @@ void TstAboutWindow::DescriptionKeepsItsTwoSpaces() {
   twin.setText(kDescription);
   twin.setGeometry(description.geometry());
   const QImage drawn = description.grab().toImage();
-  QCOMPARE(twin.grab().toImage(), drawn);
+  COMPARE_DRAWN(twin.grab().toImage(), drawn);
   QVERIFY(single.grab().toImage() != drawn);
 }
 
@@ -286,7 +310,7 @@ void TstAboutWindow::PictureAtItsOwnSizeFromTheTopLeft() {
   painter.drawPixmap(0, 0, image.pixmap());
   painter.end();
   const QImage drawn = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  QCOMPARE(drawn, expected);
+  COMPARE_DRAWN(drawn, expected);
   // And the cut takes only transparent rows.
   const QImage picture = image.pixmap().toImage();
   for (int y = image.height(); y < picture.height(); ++y)
@@ -444,8 +468,8 @@ void TstAboutWindow::ReopenedUnchangedAtTheSamePlace() {
   }
   QCOMPARE(looks.size(), 3u);
   QCOMPARE(looks[0].Frame.topLeft(), QPoint(498, 218));
-  QVERIFY(looks[1] == looks[0]);
-  QVERIFY(looks[2] == looks[0]);
+  QVERIFY2(looks[1] == looks[0], qPrintable(LookDifference(looks[1], looks[0])));
+  QVERIFY2(looks[2] == looks[0], qPrintable(LookDifference(looks[2], looks[0])));
   QCOMPARE(bench.Window->OpenedUrls.size(), 3u);
 }
 

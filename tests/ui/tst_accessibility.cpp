@@ -57,13 +57,10 @@ bool OnOutline(const QRect& band, int x, int y) {
 
 }  // namespace
 
-class TstAccessibility : public QObject {
+class TstAccessibility : public TWindowTest {
   Q_OBJECT
 
  private slots:
-  void init();
-  void cleanup();
-
   void ComponentsKeepTheirObjectNamesAndGetSpokenNames_data();
   void ComponentsKeepTheirObjectNamesAndGetSpokenNames();
   void MenuItemsAreNamedWithoutTheirMnemonicMark();
@@ -87,31 +84,9 @@ class TstAccessibility : public QObject {
   void AddressTextIsReadable();
 
  private:
-  std::unique_ptr<TTestMain> Show(const std::string& menu);
   // Shows the window active, with the keyboard focus in the content view.
   bool FocusRows(TTestMain& window);
-
-  std::unique_ptr<TSite> site_;
-  std::unique_ptr<TDialogCloser> dialogs_;
 };
-
-void TstAccessibility::init() {
-  site_ = std::make_unique<TSite>();
-  dialogs_ = std::make_unique<TDialogCloser>();
-}
-
-void TstAccessibility::cleanup() {
-  dialogs_.reset();
-  site_.reset();
-}
-
-std::unique_ptr<TTestMain> TstAccessibility::Show(const std::string& menu) {
-  site_->Set("", menu);
-  site_->Set("/menu", menu);
-  auto window = OpenWindow(*site_);
-  if (window) QCoreApplication::processEvents();
-  return window;
-}
 
 bool TstAccessibility::FocusRows(TTestMain& window) {
   window.activateWindow();
@@ -557,7 +532,7 @@ void TstAccessibility::FocusMarkFramesTheCurrentRowOnly() {
   // Leaving the view takes the mark away.
   window->Address().setFocus();
   QTRY_VERIFY(!view.hasFocus());
-  QCOMPARE(Grab(view), unfocused);
+  COMPARE_DRAWN(Grab(view), unfocused);
 }
 
 void TstAccessibility::StatusBarTextIsReadable() {

@@ -118,13 +118,10 @@ void SetClientHeight(TTestMain& window, int height) {
 
 }  // namespace
 
-class TstContentView : public QObject {
+class TstContentView : public TWindowTest {
   Q_OBJECT
 
  private slots:
-  void init();
-  void cleanup();
-
   void RowsLookLikeTheirKind_data();
   void RowsLookLikeTheirKind();
   void BlankRowLeavesItsBandWhite();
@@ -149,32 +146,7 @@ class TstContentView : public QObject {
   void ScrollBarMovesTheView();
   void BackAfterScrollingRestoresThePosition();
   void BackToAShorterMenuStopsAtItsEnd();
-
- private:
-  // A started window showing `menu` (the home page), with dialogs answered.
-  std::unique_ptr<TTestMain> Show(const std::string& menu);
-
-  std::unique_ptr<TSite> site_;
-  std::unique_ptr<TDialogCloser> dialogs_;
 };
-
-void TstContentView::init() {
-  site_ = std::make_unique<TSite>();
-  dialogs_ = std::make_unique<TDialogCloser>();
-}
-
-void TstContentView::cleanup() {
-  dialogs_.reset();
-  site_.reset();
-}
-
-std::unique_ptr<TTestMain> TstContentView::Show(const std::string& menu) {
-  site_->Set("", menu);
-  site_->Set("/menu", menu);
-  auto window = OpenWindow(*site_);
-  if (window) QCoreApplication::processEvents();
-  return window;
-}
 
 void TstContentView::RowsLookLikeTheirKind_data() {
   QTest::addColumn<char>("type");
@@ -210,7 +182,7 @@ void TstContentView::RowsLookLikeTheirKind() {
   if (icon < 0)
     QCOMPARE(InkCount(image, QRect(15, band.top(), 16, RowHeight)), 0);
   else
-    QCOMPARE(iconArea, IconOnWhite(icon));
+    COMPARE_DRAWN(iconArea, IconOnWhite(icon));
   // Nothing of the icon below its 16 pixels.
   QCOMPARE(InkCount(image, QRect(15, band.top() + 16, 16, 8)), 0);
 
@@ -267,7 +239,7 @@ void TstContentView::PartlyVisibleLastRowIsDrawn() {
   QCOMPARE(window->View().height(), 418);
   const QImage image = Grab(window->View());
   // Row 17 shows a 10-pixel slice: the top of its folder icon.
-  QCOMPARE(image.copy(15, 408, 16, 10), IconOnWhite(0).copy(0, 0, 16, 10));
+  COMPARE_DRAWN(image.copy(15, 408, 16, 10), IconOnWhite(0).copy(0, 0, 16, 10));
 }
 
 void TstContentView::EmptyPage() {
@@ -519,7 +491,7 @@ void TstContentView::ExactFitHidesTheBarButTheWheelMovesOneRow() {
   QCoreApplication::processEvents();
   // The first row has left the view.
   QImage image = Grab(window->View());
-  QCOMPARE(image.copy(15, 0, 16, 16), IconOnWhite(2));
+  COMPARE_DRAWN(image.copy(15, 0, 16, 16), IconOnWhite(2));
   QCOMPARE(InkCount(image, QRect(0, 16 * RowHeight, image.width(), RowHeight)), 0);
   Wheel(window->View(), -120);
   QCOMPARE(window->Bar().Position(), 1);
@@ -553,7 +525,7 @@ void TstContentView::ScrollBarMovesTheView() {
   QCoreApplication::processEvents();
   const QImage after = Grab(window->View());
   // Row 8 is now where row 0 was.
-  QCOMPARE(after.copy(Band(after, 0)), before.copy(Band(before, 8)));
+  COMPARE_DRAWN(after.copy(Band(after, 0)), before.copy(Band(before, 8)));
 }
 
 void TstContentView::BackAfterScrollingRestoresThePosition() {
@@ -575,7 +547,7 @@ void TstContentView::BackAfterScrollingRestoresThePosition() {
   QCoreApplication::processEvents();
   const QImage image = Grab(window->View());
   // Row 40 is a text row at the top again: the document icon in the first band.
-  QCOMPARE(image.copy(15, 0, 16, 16), IconOnWhite(2));
+  COMPARE_DRAWN(image.copy(15, 0, 16, 16), IconOnWhite(2));
 }
 
 void TstContentView::BackToAShorterMenuStopsAtItsEnd() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/text_page.h"
+#include "tests/ui/snapshot_print.h"
 #include "ui/content_view.h"
 #include "ui/row_scroll_bar.h"
 
@@ -132,8 +133,8 @@ void TstHostileRows::DrawnInItsOwnBandFromX50() {
   QCOMPARE(Band(drawn, 0), Band(plain, 0));
   QCOMPARE(Band(drawn, 2), Band(plain, 2));
   // Nothing below them either.
-  QCOMPARE(drawn.copy(0, 3 * RowHeight, kWidth, kHeight - 3 * RowHeight),
-           plain.copy(0, 3 * RowHeight, kWidth, kHeight - 3 * RowHeight));
+  COMPARE_DRAWN(drawn.copy(0, 3 * RowHeight, kWidth, kHeight - 3 * RowHeight),
+                plain.copy(0, 3 * RowHeight, kWidth, kHeight - 3 * RowHeight));
 
   const auto [left, right] = InkColumns(drawn, Band(1));
   if (!visibleStart) {

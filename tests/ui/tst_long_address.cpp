@@ -187,7 +187,7 @@ void TstLongAddress::ALongSelectorEndingInAFakeAddressKeepsTheRealHostInView() {
   // What is drawn is the address's start, as a field holding only that start draws it.
   field.clearFocus();
   const auto start = Shown(shown.left(100));
-  QCOMPARE(Painted(field), Painted(*start));
+  COMPARE_DRAWN(Painted(field), Painted(*start));
   // Keys the user presses move the view to the caret again.
   field.setFocus();
   QTest::keyClick(&field, Qt::Key_Left);
@@ -225,7 +225,7 @@ void TstLongAddress::HiddenCharactersAreDrawnAsTheirCodesInTheOrderHeld() {
   // What follows the character is drawn where it follows its code, unchanged and unreordered.
   const int codeEnd = spelt->CharacterRect(static_cast<int>(start.size() + code.size())).left();
   QVERIFY(codeEnd > 0);
-  QCOMPARE(From(Painted(*held), codeEnd), From(Painted(*spelt), codeEnd));
+  COMPARE_DRAWN(From(Painted(*held), codeEnd), From(Painted(*spelt), codeEnd));
   // The code itself is drawn: its place is not left blank.
   const QRect codeRect = held->CharacterRect(static_cast<int>(start.size()));
   QCOMPARE(codeRect.right() + 1, codeEnd);
@@ -250,7 +250,7 @@ void TstLongAddress::AThreeMegabyteAddressIsHeldDrawnAndEditedWhole() {
   QCOMPARE(field.text(), shown);
   // Drawn with its selector, as a short field holding its start is.
   field.clearFocus();
-  QCOMPARE(Painted(field), Painted(*Shown(shown.left(100))));
+  COMPARE_DRAWN(Painted(field), Painted(*Shown(shown.left(100))));
 
   // Ends, selection and copy reach the whole text.
   field.setFocus();

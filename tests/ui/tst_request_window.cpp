@@ -33,47 +33,6 @@ const std::string kPage = MenuLine('i', {"A page", "", kHost, "70"}) +
                           MenuLine('1', {"Other", "/other"}) +
                           MenuLine('9', {"Big file", "/big.bin"}) + ".\r\n";
 
-// Everything a stopped or failed request must leave as it was.
-struct TPageState {
-  std::vector<std::string> Rows;
-  size_t History = 0;
-  std::string Source;
-  std::string Protocol;
-  std::string Host;
-  int32_t Port = 0;
-  std::string Selector;
-  int Type = 0;
-  QString Address;
-  bool operator==(const TPageState&) const = default;
-};
-
-TPageState StateOf(TTestMain& window) {
-  const TBrowser& browser = window.Browser();
-  TPageState state;
-  for (size_t i = 0; i < browser.Elements().size(); ++i)
-    state.Rows.emplace_back(browser.Elements()[i].Text);
-  state.History = browser.History().size();
-  state.Source = std::string(browser.PageSource().Text());
-  state.Protocol = ProtocolFacts(browser.CurrentProtocol()).Scheme;
-  state.Host = browser.CurrentHost();
-  state.Port = browser.CurrentPort();
-  state.Selector = browser.CurrentSelector();
-  state.Type = browser.CurrentType();
-  state.Address = window.Address().text();
-  return state;
-}
-
-QString Describe(const TPageState& state) {
-  return QString("%1 rows, history %2, %3://%4:%5%6 type %7, field \"%8\"")
-      .arg(state.Rows.size())
-      .arg(state.History)
-      .arg(QString::fromStdString(state.Protocol), QString::fromStdString(state.Host))
-      .arg(state.Port)
-      .arg(QString::fromStdString(state.Selector))
-      .arg(state.Type)
-      .arg(state.Address);
-}
-
 // A started window on `site` with `/page` loaded, so that there is a page and a history entry
 // that a failed request must leave alone.
 std::unique_ptr<TTestMain> WindowOnPage(TSite& site) {
@@ -93,9 +52,9 @@ std::unique_ptr<TTestMain> WindowOnPage(TSite& site) {
   return window;
 }
 
-// Types an address into the field, as Visit does, but leaves Return to the caller.
+// The site's address of `selector`, as it is typed into the field.
 QString SiteAddress(TSite& site, const std::string& selector) {
-  return QString::fromStdString("gopher://" + kHost + ":" + std::to_string(site.Port()) + selector);
+  return QString::fromStdString(site.Address(selector));
 }
 
 // Counts the paint events that reach a widget.
@@ -252,16 +211,16 @@ void TstRequestWindow::StopWhileThePageIsBuiltKeepsThePageOnShow() {
   auto window = WindowOnPage(site);
   QVERIFY(window);
   site.Set("/other", NumberedMenu(5));
-  const TPageState before = StateOf(*window);
+  const TPageSnapshot before = Snapshot(*window);
   // The whole answer is in; Stop comes as its page is being built.
   window->BeforeBuild = [&] { window->RequestRunner().Stop(); };
   Visit(*window, site, "/other");
   window->BeforeBuild = nullptr;
 
   QVERIFY(window->Requests.back().Built);
-  TPageState after = StateOf(*window);
+  TPageSnapshot after = Snapshot(*window);
   after.Address = before.Address;  // Visit typed the address; the field keeps it
-  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+  QCOMPARE(after, before);
   QCOMPARE(window->StatusText(), QString("Request stopped."));
   QVERIFY(dialogs.Seen.empty());
   // The next load is not stopped.
@@ -324,7 +283,7 @@ void TstRequestWindow::StopEndsTheRequestQuietly() {
   // A menu of a megabyte at 50 KiB/s: still coming when it is stopped.
   site.Set("/slow", trickle ? TReply::Trickle(NumberedMenu(20000), 1000, 20ms) : TReply::Silent());
   window->Address().setText(SiteAddress(site, "/slow"));
-  const TPageState before = StateOf(*window);
+  const TPageSnapshot before = Snapshot(*window);
 
   QString status;
   bool shown = false;
@@ -352,8 +311,8 @@ void TstRequestWindow::StopEndsTheRequestQuietly() {
     QVERIFY2(status.contains(" received, ") && status.contains("/s"), qPrintable(status));
   QCOMPARE(window->StatusText(), QString("Request stopped."));
   QVERIFY(dialogs.Seen.empty());
-  const TPageState after = StateOf(*window);
-  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+  const TPageSnapshot after = Snapshot(*window);
+  QCOMPARE(after, before);
   QVERIFY(!window->RequestRunner().Progress().isVisible());
   QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
@@ -364,7 +323,7 @@ void TstRequestWindow::StoppedDownloadOpensNoSaveDialog() {
   auto window = WindowOnPage(site);
   QVERIFY(window);
   site.Set("/big.bin", TReply::Trickle(std::string(4 << 20, '\x7f'), 4096, 20ms));
-  const TPageState before = StateOf(*window);
+  const TPageSnapshot before = Snapshot(*window);
 
   QString status;
   const bool waited = RunWhileRequesting(
@@ -386,8 +345,8 @@ void TstRequestWindow::StoppedDownloadOpensNoSaveDialog() {
   QCOMPARE(dialogs.FileDialogs, 0);
   QVERIFY(dialogs.Seen.empty());
   QCOMPARE(window->StatusText(), QString("Request stopped."));
-  const TPageState after = StateOf(*window);
-  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+  const TPageSnapshot after = Snapshot(*window);
+  QCOMPARE(after, before);
 }
 
 void TstRequestWindow::NoSecondCommandWhileWaiting() {
@@ -398,7 +357,7 @@ void TstRequestWindow::NoSecondCommandWhileWaiting() {
   site.Set("/slow", TReply::Silent());
   site.Set("/other", NumberedMenu(4));
   window->Address().setText(SiteAddress(site, "/slow"));
-  const TPageState before = StateOf(*window);
+  const TPageSnapshot before = Snapshot(*window);
   const size_t requestsBefore = window->Requests.size();
   const size_t siteRequestsBefore = site.Requests().size();
 
@@ -436,8 +395,8 @@ void TstRequestWindow::NoSecondCommandWhileWaiting() {
   QCOMPARE(site.Requests().back(), std::string("/slow\r\n"));
   QVERIFY(dialogs.Seen.empty());
   QCOMPARE(dialogs.FileDialogs, 0);
-  const TPageState after = StateOf(*window);
-  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+  const TPageSnapshot after = Snapshot(*window);
+  QCOMPARE(after, before);
 
   // Afterwards the same commands work again.
   QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, RowHeight + 5));
@@ -473,7 +432,7 @@ void TstRequestWindow::TimeLimitsEndWithAFailure() {
   const QString address =
       QString::fromStdString("gopher://" + kHost + ":" + std::to_string(port) + "/silent");
   window->Address().setText(address);
-  const TPageState before = StateOf(*window);
+  const TPageSnapshot before = Snapshot(*window);
 
   QTest::keyClick(&window->Address(), Qt::Key_Return);
   const QString peer = kHostText + ":" + QString::number(port);
@@ -483,8 +442,8 @@ void TstRequestWindow::TimeLimitsEndWithAFailure() {
                                      ? "Failed to get data: Connection to " + peer + " timed out."
                                      : "Failed to get data: Read from " + peer + " timed out.");
   QCOMPARE(window->StatusText(), QString("Request failed!"));
-  const TPageState after = StateOf(*window);
-  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+  const TPageSnapshot after = Snapshot(*window);
+  QCOMPARE(after, before);
 }
 
 void TstRequestWindow::OversizedAnswerFails_data() {
@@ -515,7 +474,7 @@ void TstRequestWindow::OversizedAnswerFails() {
   TRequestLimits limits;
   limits.MaxBytes = 1000;
   window->RequestRunner().SetLimits(limits);
-  const TPageState before = StateOf(*window);
+  const TPageSnapshot before = Snapshot(*window);
 
   if (download)
     QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 2 * RowHeight + 5));
@@ -534,10 +493,10 @@ void TstRequestWindow::OversizedAnswerFails() {
                                      QString::number(site.Port()) + " is larger than 1000 bytes.");
   QCOMPARE(dialogs.FileDialogs, 0);
   QCOMPARE(window->StatusText(), QString("Request failed!"));
-  TPageState after = StateOf(*window);
+  TPageSnapshot after = Snapshot(*window);
   // Visit typed the address; the field keeps what was typed.
   if (!download) after.Address = before.Address;
-  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+  QCOMPARE(after, before);
 }
 
 void TstRequestWindow::CutAnswersAreNotReportedAsWhole_data() {
@@ -558,7 +517,7 @@ void TstRequestWindow::CutAnswersAreNotReportedAsWhole() {
   QVERIFY(window);
   const std::string part = MenuLine('i', {"First row", "", kHost, "70"}) + "iSecond ro";
   site.Set(download ? "/big.bin" : "/cut", TReply::Reset(part));
-  const TPageState before = StateOf(*window);
+  const TPageSnapshot before = Snapshot(*window);
 
   if (download)
     QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 2 * RowHeight + 5));
@@ -571,9 +530,9 @@ void TstRequestWindow::CutAnswersAreNotReportedAsWhole() {
   if (!download) {
     QVERIFY(dialogs.Seen.empty());
     QCOMPARE(window->StatusText(), "Page incomplete: " + reason);
-    const TPageState after = StateOf(*window);
+    const TPageSnapshot after = Snapshot(*window);
     QCOMPARE(after.Rows, (std::vector<std::string>{"First row", "Second ro"}));
-    QCOMPARE(after.Address, SiteAddress(site, "/cut"));
+    QCOMPARE(after.Address, site.Address("/cut"));
     QCOMPARE(after.History, before.History + 1);
     return;
   }
@@ -583,8 +542,8 @@ void TstRequestWindow::CutAnswersAreNotReportedAsWhole() {
   QCOMPARE(dialogs.FileDialogs, 0);
   QVERIFY(QDir(home.Downloads()).isEmpty());
   QCOMPARE(window->StatusText(), QString("Request failed!"));
-  const TPageState after = StateOf(*window);
-  QVERIFY2(after == before, qPrintable(Describe(before) + " / " + Describe(after)));
+  const TPageSnapshot after = Snapshot(*window);
+  QCOMPARE(after, before);
 }
 
 void TstRequestWindow::ClosingTheWindowStopsTheRequest() {

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "tests/ui/snapshot_print.h"
 #include "ui/resources.h"
 #include "ui/toolbar.h"
 
@@ -72,11 +73,11 @@ void TstToolbarGlyphs::LightPaletteKeepsThePlainIconsPixels() {
     auto* button = bar.findChild<QToolButton*>(glyph.Button);
     QVERIFY(button);
     for (qreal ratio : {1.0, 2.0})
-      QCOMPARE(Image(button->icon().pixmap(kGlyphSize, ratio)),
-               Image(QIcon(glyph.Path).pixmap(kGlyphSize, ratio)));
+      COMPARE_DRAWN(Image(button->icon().pixmap(kGlyphSize, ratio)),
+                    Image(QIcon(glyph.Path).pixmap(kGlyphSize, ratio)));
     button->setIcon(QIcon(glyph.Path));
   }
-  QCOMPARE(bar.grab().toImage(), coloured);
+  COMPARE_DRAWN(bar.grab().toImage(), coloured);
 }
 
 void TstToolbarGlyphs::GlyphsFollowAPaletteChange() {

@@ -97,32 +97,6 @@ QString TTestMain::StatusText() {
   return Status().currentMessage();
 }
 
-TSite::TSite() : server_([this](const std::string& request) { return Reply(request); }) {}
-
-void TSite::Set(const std::string& selector, std::string answer) {
-  Set(selector, TReply::Answer(std::move(answer)));
-}
-
-void TSite::Set(const std::string& selector, TReply reply) {
-  std::lock_guard lock(mutex_);
-  pages_.insert_or_assign(selector, std::move(reply));
-}
-
-TReply TSite::Reply(const std::string& request) {
-  std::string selector = request;
-  if (selector.size() >= 2 && selector.compare(selector.size() - 2, 2, "\r\n") == 0)
-    selector.resize(selector.size() - 2);
-  std::lock_guard lock(mutex_);
-  auto page = pages_.find(selector);
-  return page == pages_.end() ? TReply::Close() : page->second;
-}
-
-std::string MenuLine(char type, const std::vector<std::string>& fields) {
-  std::string line(1, type);
-  for (size_t i = 0; i < fields.size(); ++i) line += (i ? "\t" : "") + fields[i];
-  return line + "\r\n";
-}
-
 std::string NumberedMenu(int count, char type) {
   std::string menu;
   for (int i = 0; i < count; ++i)
@@ -156,9 +130,13 @@ std::unique_ptr<TTestMain> OpenWindow(TSite& site) {
 }
 
 void Visit(TTestMain& window, TSite& site, const std::string& selector) {
-  window.Address().setText(QString::fromStdString("gopher://" + std::string(TSite::Host()) + ":" +
-                                                  std::to_string(site.Port()) + selector));
+  window.Address().setText(QString::fromStdString(site.Address(selector)));
   QTest::keyClick(&window.Address(), Qt::Key_Return);
+}
+
+TPageSnapshot Snapshot(TTestMain& window) {
+  return SnapshotOf(window.Browser(), window.Address().text().toStdString(),
+                    window.ScrollPosition());
 }
 
 bool RunWhileRequesting(TTestMain& window, const std::function<void()>& command,
@@ -286,4 +264,22 @@ QString TTestHome::Downloads() const {
 
 QImage Grab(TContentView& view) {
   return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void TWindowTest::init() {
+  site_ = std::make_unique<TSite>();
+  dialogs_ = std::make_unique<TDialogCloser>();
+}
+
+void TWindowTest::cleanup() {
+  dialogs_.reset();
+  site_.reset();
+}
+
+std::unique_ptr<TTestMain> TWindowTest::Show(const std::string& menu) {
+  site_->Set("", menu);
+  site_->Set("/menu", menu);
+  auto window = OpenWindow(*site_);
+  if (window) QCoreApplication::processEvents();
+  return window;
 }

@@ -1,5 +1,6 @@
 // What the window tests share: a main window whose requests are recorded (and whose port 70 may
-// lead to a loopback site), a scripted Gopher site, and watchers for dialogs and web links.
+// lead to a loopback site), a base for test classes that start each test with a site of their
+// own, and watchers for dialogs and web links.
 #pragma once
 
 #include <QImage>
@@ -14,11 +15,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "tests/support/loopback_server.h"
+#include "tests/support/page_snapshot.h"
+#include "tests/support/site.h"
+#include "tests/ui/snapshot_print.h"
 #include "ui/address_edit.h"
 #include "ui/main_window.h"
 
@@ -79,27 +82,6 @@ class TTestMain : public TMain {
   void HandToBrowser(const QUrl& url) override;
 };
 
-// A Gopher site on 127.0.0.1: selector -> answer; unknown selectors get the connection closed.
-class TSite {
- public:
-  TSite();
-  void Set(const std::string& selector, std::string answer);
-  // Any other reply: silence, a trickle, a reset.
-  void Set(const std::string& selector, TReply reply);
-  static constexpr const char* Host() { return TLoopbackServer::Host(); }
-  uint16_t Port() const { return server_.Port(); }
-  std::vector<std::string> Requests() const { return server_.Requests(); }
-
- private:
-  TReply Reply(const std::string& request);
-
-  std::mutex mutex_;
-  std::map<std::string, TReply> pages_;
-  TLoopbackServer server_;  // last: its threads end before the pages go
-};
-
-// One menu line: the type character and the fields joined by TABs, then CR LF.
-std::string MenuLine(char type, const std::vector<std::string>& fields);
 // A menu of `count` rows "Row 0", "Row 1", ... of the given type, each leading to "/row/N".
 std::string NumberedMenu(int count, char type = '0');
 
@@ -113,6 +95,9 @@ std::unique_ptr<TTestMain> OpenWindow(TSite& site);
 
 // Loads a menu into the window as the address field and Return would.
 void Visit(TTestMain& window, TSite& site, const std::string& selector);
+
+// The page on show with the window's address field and scroll position.
+TPageSnapshot Snapshot(TTestMain& window);
 
 // Starts `command` from the event loop, as a user's event would, and calls `during` once the
 // window waits for a request; returns when the command has ended. False if no request was
@@ -187,3 +172,21 @@ class TTestHome {
 
 // The content view as it is drawn now.
 QImage Grab(TContentView& view);
+
+// The base of a window test class: each test function starts with a loopback site of its own and
+// a closer that answers every dialog, and both are gone before the next test function begins.
+class TWindowTest : public QObject {
+  Q_OBJECT
+
+ protected:
+  // A started window whose home page (and /menu) is `menu`, its first events handled; null (with
+  // a failure recorded) if it never got that far.
+  std::unique_ptr<TTestMain> Show(const std::string& menu);
+
+  std::unique_ptr<TSite> site_;
+  std::unique_ptr<TDialogCloser> dialogs_;
+
+ private slots:
+  void init();
+  void cleanup();
+};
