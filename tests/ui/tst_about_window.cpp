@@ -24,12 +24,13 @@ namespace {
 const QString kDescription =
     "Tolvane is a simple Gopher  browser for Windows 98, 2000, XP, 7 and macOS.";
 
-struct TAboutBench {
+// A started main window on a loopback home, and its About window.
+struct TWindowWithAbout {
   TSite Site;
   std::unique_ptr<TTestMain> Window;
   QPointer<TfrmAbout> About;
 
-  explicit TAboutBench(std::string homepageUrl = CompiledHomepageUrl()) {
+  explicit TWindowWithAbout(std::string homepageUrl = CompiledHomepageUrl()) {
     Site.Set("", MenuLine('1', {"Docs", "/docs"}) + ".\r\n");
     Window = std::make_unique<TTestMain>(TBrowserSettings{TSite::Host(), TSite::Host()}, nullptr,
                                          std::move(homepageUrl));
@@ -155,13 +156,13 @@ class TstAboutWindow : public QObject {
 };
 
 void TstAboutWindow::CreatedHiddenAndTiedToTheMainWindow() {
-  TAboutBench bench;
-  QVERIFY(bench.About);
-  TfrmAbout& about = *bench.About;
+  TWindowWithAbout withAbout;
+  QVERIFY(withAbout.About);
+  TfrmAbout& about = *withAbout.About;
   QVERIFY(!about.isVisible());
   QCOMPARE(about.objectName(), QString("frmAbout"));
   QCOMPARE(about.windowTitle(), QString("About"));
-  QCOMPARE(about.parentWidget(), bench.Window.get());
+  QCOMPARE(about.parentWidget(), withAbout.Window.get());
   QCOMPARE(about.pos(), QPoint(498, 218));
   QCOMPARE(about.size(), QSize(396, 166));
   const Qt::WindowFlags flags = about.windowFlags();
@@ -178,34 +179,35 @@ void TstAboutWindow::CreatedHiddenAndTiedToTheMainWindow() {
 }
 
 void TstAboutWindow::ShownModallyAtItsPlaceInFrontOfTheMainWindow() {
-  TAboutBench bench;
-  QVERIFY(bench.About);
-  const size_t requests = bench.Window->Requests.size();
+  TWindowWithAbout withAbout;
+  QVERIFY(withAbout.About);
+  const size_t requests = withAbout.Window->Requests.size();
   bool modal = false;
   bool inFront = false;
   QRect frame, client;
   QWidget* focus = nullptr;
-  QVERIFY(bench.ShowAbout([&] {
-    modal = QApplication::activeModalWidget() == bench.About && bench.About->isModal();
-    inFront = bench.About->windowHandle()->transientParent() == bench.Window->windowHandle();
-    frame = bench.About->frameGeometry();
-    client = bench.About->geometry();
+  QVERIFY(withAbout.ShowAbout([&] {
+    modal = QApplication::activeModalWidget() == withAbout.About && withAbout.About->isModal();
+    inFront =
+        withAbout.About->windowHandle()->transientParent() == withAbout.Window->windowHandle();
+    frame = withAbout.About->frameGeometry();
+    client = withAbout.About->geometry();
     focus = QApplication::focusWidget();
     // The main window takes no input meanwhile.
-    ClickHome(*bench.Window);
+    ClickHome(*withAbout.Window);
   }));
   QVERIFY(modal);
   QVERIFY(inFront);
   QCOMPARE(frame.topLeft(), QPoint(498, 218));
   QCOMPARE(client.size(), QSize(396, 166));
-  QCOMPARE(focus, bench.About->btnClose);
-  QCOMPARE(bench.Window->Requests.size(), requests);
+  QCOMPARE(focus, withAbout.About->btnClose);
+  QCOMPARE(withAbout.Window->Requests.size(), requests);
   // Hidden, not freed; and the main window takes input again.
-  QVERIFY(bench.About);
-  QVERIFY(!bench.About->isVisible());
-  QCOMPARE(bench.About->result(), int(QDialog::Rejected));
-  ClickHome(*bench.Window);
-  QCOMPARE(bench.Window->Requests.size(), requests + 1);
+  QVERIFY(withAbout.About);
+  QVERIFY(!withAbout.About->isVisible());
+  QCOMPARE(withAbout.About->result(), int(QDialog::Rejected));
+  ClickHome(*withAbout.Window);
+  QCOMPARE(withAbout.Window->Requests.size(), requests + 1);
 }
 
 void TstAboutWindow::Components_data() {
@@ -237,21 +239,21 @@ void TstAboutWindow::Components() {
   QFETCH(QString, kind);
   QFETCH(QRect, rect);
   QFETCH(QString, caption);
-  TAboutBench bench;
-  QVERIFY(bench.About);
-  QWidget* part = bench.Part(name);
+  TWindowWithAbout withAbout;
+  QVERIFY(withAbout.About);
+  QWidget* part = withAbout.Part(name);
   QVERIFY(part);
   QCOMPARE(part->parentWidget()->objectName(), parent);
   QVERIFY(part->inherits(qPrintable(kind)));
-  QCOMPARE(PlacedRect(*bench.About, *part), rect);
+  QCOMPARE(PlacedRect(*withAbout.About, *part), rect);
   QCOMPARE(Caption(*part), caption);
-  QVERIFY(part->isVisibleTo(bench.About));
+  QVERIFY(part->isVisibleTo(withAbout.About));
 }
 
 void TstAboutWindow::LabelsAlignAndWrapAsDesigned() {
-  TAboutBench bench;
-  QVERIFY(bench.About);
-  TfrmAbout& about = *bench.About;
+  TWindowWithAbout withAbout;
+  QVERIFY(withAbout.About);
+  TfrmAbout& about = *withAbout.About;
   for (QLabel* label :
        {about.Label1, about.lblDescription, about.Label5, about.Label2, about.lblHomepageURL})
     QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
@@ -274,18 +276,18 @@ void TstAboutWindow::LabelsAlignAndWrapAsDesigned() {
 }
 
 void TstAboutWindow::DescriptionKeepsItsTwoSpaces() {
-  TAboutBench bench;
-  QVERIFY(bench.About);
-  QLabel& description = *bench.About->lblDescription;
+  TWindowWithAbout withAbout;
+  QVERIFY(withAbout.About);
+  QLabel& description = *withAbout.About->lblDescription;
   QCOMPARE(description.textFormat(), Qt::PlainText);
   // The same label with one space must draw differently, or the two were folded into one.
-  QLabel single(bench.About->GroupBox1);
+  QLabel single(withAbout.About->GroupBox1);
   single.setTextFormat(Qt::PlainText);
   single.setWordWrap(true);
   single.setAlignment(description.alignment());
   single.setText(QString(kDescription).replace("  ", " "));
   single.setGeometry(description.geometry());
-  QLabel twin(bench.About->GroupBox1);
+  QLabel twin(withAbout.About->GroupBox1);
   twin.setTextFormat(Qt::PlainText);
   twin.setWordWrap(true);
   twin.setAlignment(description.alignment());
@@ -297,15 +299,15 @@ void TstAboutWindow::DescriptionKeepsItsTwoSpaces() {
 }
 
 void TstAboutWindow::PictureAtItsOwnSizeFromTheTopLeft() {
-  TAboutBench bench;
-  QVERIFY(bench.About);
-  QLabel& image = *bench.About->Image1;
+  TWindowWithAbout withAbout;
+  QVERIFY(withAbout.About);
+  QLabel& image = *withAbout.About->Image1;
   QCOMPARE(image.pixmap().deviceIndependentSize(), QSizeF(128, 128));
   QVERIFY(!image.hasScaledContents());
   // The control shows the picture's own pixels from its top-left corner on, over the window's
   // ground, cut at its bottom edge: nothing moved, stretched or cropped elsewhere.
   QImage expected(image.size(), QImage::Format_RGB32);
-  expected.fill(bench.About->palette().color(QPalette::Window));
+  expected.fill(withAbout.About->palette().color(QPalette::Window));
   QPainter painter(&expected);
   painter.drawPixmap(0, 0, image.pixmap());
   painter.end();
@@ -318,17 +320,17 @@ void TstAboutWindow::PictureAtItsOwnSizeFromTheTopLeft() {
 }
 
 void TstAboutWindow::LinkLooksLikeALink() {
-  TAboutBench bench;
-  QVERIFY(bench.About);
-  QLabel& link = *bench.About->lblHomepageURL;
+  TWindowWithAbout withAbout;
+  QVERIFY(withAbout.About);
+  QLabel& link = *withAbout.About->lblHomepageURL;
   QCOMPARE(link.palette().color(QPalette::Active, QPalette::WindowText), QColor("#0000FF"));
   QCOMPARE(link.palette().color(QPalette::Inactive, QPalette::WindowText), QColor("#0000FF"));
   QVERIFY(link.font().underline());
   QVERIFY(!link.font().fixedPitch());
   QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
   // Its own font: the other labels are not underlined.
-  QVERIFY(!bench.About->Label2->font().underline());
-  QCOMPARE(bench.About->Label2->cursor().shape(), Qt::ArrowCursor);
+  QVERIFY(!withAbout.About->Label2->font().underline());
+  QCOMPARE(withAbout.About->Label2->cursor().shape(), Qt::ArrowCursor);
 }
 
 void TstAboutWindow::LinkShowsTheAddressWithoutItsScheme_data() {
@@ -350,9 +352,9 @@ void TstAboutWindow::LinkShowsTheAddressWithoutItsScheme() {
   QFETCH(QString, address);
   QFETCH(QString, shown);
   QCOMPARE(AddressWithoutScheme(address.toStdString()), shown);
-  TAboutBench bench(address.toStdString());
-  QVERIFY(bench.About);
-  QCOMPARE(bench.About->lblHomepageURL->text(), shown);
+  TWindowWithAbout withAbout(address.toStdString());
+  QVERIFY(withAbout.About);
+  QCOMPARE(withAbout.About->lblHomepageURL->text(), shown);
 }
 
 void TstAboutWindow::LinkClicks_data() {
@@ -370,18 +372,18 @@ void TstAboutWindow::LinkClicks() {
   QFETCH(QPoint, release);
   QFETCH(int, opened);
   TUrlRecorder urls;
-  TAboutBench bench;
-  QVERIFY(bench.About);
+  TWindowWithAbout withAbout;
+  QVERIFY(withAbout.About);
   bool stillOpen = false;
-  QVERIFY(bench.ShowAbout([&] {
-    QLabel* link = bench.About->lblHomepageURL;
+  QVERIFY(withAbout.ShowAbout([&] {
+    QLabel* link = withAbout.About->lblHomepageURL;
     QTest::mousePress(link, button, {}, QPoint(20, 6));
     QTest::mouseRelease(link, button, {}, release);
-    stillOpen = bench.About->isVisible();
+    stillOpen = withAbout.About->isVisible();
   }));
   QVERIFY(stillOpen);
   const std::vector<std::string> expected(opened, kHomepageUrl);
-  QCOMPARE(bench.Window->OpenedUrls, expected);
+  QCOMPARE(withAbout.Window->OpenedUrls, expected);
   QCOMPARE(urls.Urls.size(), opened);
   if (opened) QCOMPARE(urls.Urls[0], QUrl(kHomepageUrl));
 }
@@ -403,20 +405,20 @@ void TstAboutWindow::LinkAsksForItsOwnAddressOverAnyWindow() {
 
 void TstAboutWindow::VersionLabelClickDoesNothing() {
   TUrlRecorder urls;
-  TAboutBench bench;
-  QVERIFY(bench.About);
+  TWindowWithAbout withAbout;
+  QVERIFY(withAbout.About);
   bool stillOpen = false;
   bool same = false;
-  QVERIFY(bench.ShowAbout([&] {
-    const TLook before = LookOf(*bench.About);
-    QTest::mouseClick(bench.About->lblVersion, Qt::LeftButton);
-    QTest::mouseDClick(bench.About->lblVersion, Qt::LeftButton);
-    stillOpen = bench.About->isVisible();
-    same = LookOf(*bench.About) == before;
+  QVERIFY(withAbout.ShowAbout([&] {
+    const TLook before = LookOf(*withAbout.About);
+    QTest::mouseClick(withAbout.About->lblVersion, Qt::LeftButton);
+    QTest::mouseDClick(withAbout.About->lblVersion, Qt::LeftButton);
+    stillOpen = withAbout.About->isVisible();
+    same = LookOf(*withAbout.About) == before;
   }));
   QVERIFY(stillOpen);
   QVERIFY(same);
-  QVERIFY(bench.Window->OpenedUrls.empty());
+  QVERIFY(withAbout.Window->OpenedUrls.empty());
   QVERIFY(urls.Urls.empty());
 }
 
@@ -435,42 +437,42 @@ void TstAboutWindow::KeysAndTheButtonClose_data() {
 void TstAboutWindow::KeysAndTheButtonClose() {
   QFETCH(QString, target);
   QFETCH(int, key);
-  TAboutBench bench;
-  QVERIFY(bench.About);
+  TWindowWithAbout withAbout;
+  QVERIFY(withAbout.About);
   bool closed = false;
-  QVERIFY(bench.ShowAbout([&] {
-    QWidget* to = target == "frmAbout" ? bench.About.data() : bench.Part(target);
+  QVERIFY(withAbout.ShowAbout([&] {
+    QWidget* to = target == "frmAbout" ? withAbout.About.data() : withAbout.Part(target);
     if (key)
       QTest::keyClick(to, Qt::Key(key));
     else
       QTest::mouseClick(to, Qt::LeftButton);
-    closed = !bench.About->isVisible();
+    closed = !withAbout.About->isVisible();
   }));
   QVERIFY(closed);
-  QVERIFY(bench.About);
-  QCOMPARE(bench.About->result(), int(QDialog::Rejected));
+  QVERIFY(withAbout.About);
+  QCOMPARE(withAbout.About->result(), int(QDialog::Rejected));
 }
 
 void TstAboutWindow::ReopenedUnchangedAtTheSamePlace() {
   TUrlRecorder urls;
-  TAboutBench bench;
-  QVERIFY(bench.About);
+  TWindowWithAbout withAbout;
+  QVERIFY(withAbout.About);
   std::vector<TLook> looks;
   for (int showing = 0; showing < 3; ++showing) {
     // As a window manager may hand a hidden window back: moved by its frame.
-    if (showing == 2) bench.About->move(TfrmAbout::kLeft + 4, TfrmAbout::kTop + 19);
-    QVERIFY(bench.ShowAbout([&] {
-      looks.push_back(LookOf(*bench.About));
+    if (showing == 2) withAbout.About->move(TfrmAbout::kLeft + 4, TfrmAbout::kTop + 19);
+    QVERIFY(withAbout.ShowAbout([&] {
+      looks.push_back(LookOf(*withAbout.About));
       // What a user does in it between showings changes nothing.
-      QTest::mouseClick(bench.About->lblHomepageURL, Qt::LeftButton);
-      QTest::keyClick(bench.About.data(), Qt::Key_Return);
+      QTest::mouseClick(withAbout.About->lblHomepageURL, Qt::LeftButton);
+      QTest::keyClick(withAbout.About.data(), Qt::Key_Return);
     }));
   }
   QCOMPARE(looks.size(), 3u);
   QCOMPARE(looks[0].Frame.topLeft(), QPoint(498, 218));
   QVERIFY2(looks[1] == looks[0], qPrintable(LookDifference(looks[1], looks[0])));
   QVERIFY2(looks[2] == looks[0], qPrintable(LookDifference(looks[2], looks[0])));
-  QCOMPARE(bench.Window->OpenedUrls.size(), 3u);
+  QCOMPARE(withAbout.Window->OpenedUrls.size(), 3u);
 }
 
 QTEST_MAIN(TstAboutWindow)
