@@ -82,7 +82,7 @@ class TMain : public QMainWindow,
   void CreateShortcuts();
 
   // The window's commands, one slot each: a command's menu item, toolbar button and keyboard
-  // shortcuts all connect to its slot, which runs it under the error guard (Run).
+  // shortcuts all connect to its slot, which runs it under the error guard (RunShowingErrors).
   void GoBack();
   void Reload();
   void GoHome();

@@ -36,9 +36,10 @@ bool IsAscii(std::string_view text) {
 template <class Visit>
 void TPageSearch::ForEachMatch(int64_t row, Visit&& visit) const {
   // The rows are the page's; a new page may have swapped them before the search is dropped.
-  const std::optional<TElement> found = rows_.At(row);
-  if (!found) return;
-  const std::string_view text = found->Text;
+  // Indexed, not At: this runs once a row over the whole page, and At's copy into an optional
+  // costs a fifth of the count's time.
+  if (row < 0 || static_cast<uint64_t>(row) >= rows_.size()) return;
+  const std::string_view text = rows_[static_cast<size_t>(row)].Text;
   if (text.empty() || needle_.isEmpty()) return;
   // A row whose drawn part is plain ASCII draws exactly its first bytes; the rest of a long row
   // is never read.
