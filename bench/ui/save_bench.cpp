@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/ui/timer_lateness.h"
 #include "tests/ui/ui_harness.h"
 
 namespace {
@@ -85,39 +86,6 @@ void SendRepeated(int connection, const std::string& pattern, int64_t total,
   }
 }
 
-// The longest gap between ticks of a 5 ms timer on the window's thread, less the 5 ms.
-class TGapProbe {
- public:
-  TGapProbe() {
-    timer_.setInterval(5);
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-  }
-  void Start() {
-    worst_ = 0;
-    clock_.start();
-    last_ = 0;
-    timer_.start();
-  }
-  double Stop() {
-    Tick();
-    timer_.stop();
-    return worst_ / 1e6;
-  }
-  double Elapsed() const { return clock_.nsecsElapsed() / 1e6; }
-
- private:
-  void Tick() {
-    const qint64 now = clock_.nsecsElapsed();
-    worst_ = std::max(worst_, now - last_ - 5'000'000);
-    last_ = now;
-  }
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0;
-  qint64 worst_ = 0;
-};
-
 void MakeOld(const QString& path) {
   if (path.isEmpty()) return;
   QFile old(path);
@@ -129,7 +97,7 @@ void MakeOld(const QString& path) {
 void Measure(const char* name, const std::function<void()>& command, const QString& path,
              int64_t expected) {
   MakeOld(path);
-  TGapProbe probe;
+  TTimerLateness probe(5);
   bool done = false;
   double total = 0;
   probe.Start();

@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ui/timer_lateness.h"
 #include "tests/ui/ui_harness.h"
 #include "ui/content_view.h"
 #include "ui/row_scroll_bar.h"
@@ -172,40 +173,6 @@ class TFirstPaint : public QObject {
   QElapsedTimer& clock_;
 };
 
-// The worst lateness of a 10 ms timer on the window's thread while it runs: how long the window
-// was deaf to input and paint.
-class TLatenessProbe {
- public:
-  TLatenessProbe() {
-    timer_.setInterval(10);
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-  }
-  void Start() {
-    worst_ = 0;
-    clock_.start();
-    last_ = 0;
-    timer_.start();
-  }
-  // Milliseconds; the time since the last tick counts too, as a tick that was due but never came.
-  double Stop() {
-    Tick();
-    timer_.stop();
-    return worst_ / 1e6;
-  }
-
- private:
-  void Tick() {
-    const qint64 now = clock_.nsecsElapsed();
-    worst_ = std::max(worst_, now - last_ - 10'000'000);
-    last_ = now;
-  }
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0;
-  qint64 worst_ = 0;
-};
-
 // Resets VmHWM to the present resident size, so that the next reading is one load's peak.
 void ResetPeak() {
   std::ofstream("/proc/self/clear_refs") << "5";
@@ -278,7 +245,7 @@ struct TClickTimes {
 // Times `runs` clicks on home row `row`, each from the home page.
 TClickTimes TimeClicks(TTestMain& window, int row, int runs, size_t wantRows) {
   TClickTimes times;
-  TLatenessProbe probe;
+  TTimerLateness probe(10);
   for (int i = 0; i < runs; ++i) {
     GoHome(window);
     QCoreApplication::processEvents();

@@ -20,19 +20,13 @@
 
 #include "model/page_source.h"
 #include "model/spool_file.h"
+#include "tests/support/read_file.h"
 
 using namespace tolvane::model;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;

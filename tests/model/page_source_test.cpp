@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "model/file_write.h"
+#include "tests/support/read_file.h"
 
 using namespace tolvane::model;
 
@@ -25,13 +26,6 @@ std::vector<std::string> Lines(const TPageSource& source) {
   std::vector<std::string> lines;
   for (size_t i = 0; i < source.size(); ++i) lines.emplace_back(source[i]);
   return lines;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class TempDir {

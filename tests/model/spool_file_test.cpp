@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "model/file_write.h"
+#include "tests/support/read_file.h"
 
 using namespace tolvane::model;
 
@@ -21,13 +22,6 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A temporary folder of the test's own, made the system's (TMPDIR) while the object lives.
 class TTempFolder {

@@ -15,6 +15,7 @@
 #include "model/text_page.h"
 #include "nav/browser.h"
 #include "tests/support/page_snapshot.h"
+#include "tests/support/read_file.h"
 #include "tests/support/site.h"
 
 using namespace tolvane::model;
@@ -24,11 +25,6 @@ using namespace tolvane::nav;
 namespace {
 
 using TDialog = TFakeWindow::TDialog;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool FileExists(const std::string& path) {
   struct stat info;

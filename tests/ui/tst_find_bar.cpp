@@ -54,6 +54,20 @@ void PressKeys(TFindBar& bar, const QStringList& keys) {
                     key.startsWith("Shift+") ? Qt::ShiftModifier : Qt::NoModifier);
 }
 
+// A window on `menu` whose find bar counts one row a slice, with `text` typed into it: each
+// slice leaves the search part way for the test to look at.
+std::unique_ptr<TTestMain> FindingRowByRow(TSite& site, const std::string& menu,
+                                           const QString& text) {
+  site.Set("", menu);
+  auto window = OpenWindow(site);
+  if (!window) return nullptr;
+  TFindBar& bar = window->FindBar();
+  bar.SetSlice(1, 0);
+  bar.Open();
+  QTest::keyClicks(&bar.Field(), text);
+  return window;
+}
+
 bool BandHasMark(TContentView& view, int64_t row) {
   const QImage image = Grab(view);
   const QRect band = view.RowBand(row).intersected(image.rect());
@@ -225,13 +239,9 @@ void TstFindBar::CountWhileTheSearchRuns() {
   QFETCH(QString, wantLast);
   QFETCH(int, wantRow);
   TSite site;
-  site.Set("", InfoMenu(NumberedRows(10, withWord, "word")));
-  auto window = OpenWindow(site);
+  auto window = FindingRowByRow(site, InfoMenu(NumberedRows(10, withWord, "word")), "word");
   QVERIFY(window);
   TFindBar& bar = window->FindBar();
-  bar.SetSlice(1, 0);
-  bar.Open();
-  QTest::keyClicks(&bar.Field(), "word");
   // One row counted, the top one: the count says only what it has found so far, never a total.
   const QStringList seen = CountTexts(bar);
   QCOMPARE(seen.first(), wantFirst);
@@ -276,13 +286,9 @@ void TstFindBar::StepsWhileTheSearchRuns() {
   QFETCH(int, wantRow);
   QFETCH(QString, wantCount);
   TSite site;
-  site.Set("", InfoMenu(NumberedRows(10, withWord, "word")));
-  auto window = OpenWindow(site);
+  auto window = FindingRowByRow(site, InfoMenu(NumberedRows(10, withWord, "word")), "word");
   QVERIFY(window);
   TFindBar& bar = window->FindBar();
-  bar.SetSlice(1, 0);
-  bar.Open();
-  QTest::keyClicks(&bar.Field(), "word");
   QVERIFY(!CountDone(bar.CountText()));
   PressKeys(bar, keys);
   QCOMPARE(CountTexts(bar).last(), wantCount);
@@ -296,14 +302,10 @@ void TstFindBar::StepsWhileTheSearchRuns() {
 
 void TstFindBar::EditingTheTextPartWayStartsAgain() {
   TSite site;
-  site.Set("", InfoMenu(QStringList(10, "ab abc")));
-  auto window = OpenWindow(site);
+  auto window = FindingRowByRow(site, InfoMenu(QStringList(10, "ab abc")), "ab");
   QVERIFY(window);
   TFindBar& bar = window->FindBar();
   TContentView& view = window->View();
-  bar.SetSlice(1, 0);
-  bar.Open();
-  QTest::keyClicks(&bar.Field(), "ab");
   QCOMPARE(bar.CountText(), QString("At least 2 matches"));
   QTest::keyClick(&bar.Field(), Qt::Key_Return);
   // The next match is in the top row too, after the first.
@@ -325,14 +327,11 @@ void TstFindBar::EditingTheTextPartWayStartsAgain() {
 
 void TstFindBar::NewPagePartWayForgetsTheSearch() {
   TSite site;
-  site.Set("", InfoMenu(NumberedRows(5000, QList<int>{0, 1, 2, 4999}, "word")));
   site.Set("/next", InfoMenu({"nothing", "at all", "word again"}));
-  auto window = OpenWindow(site);
+  auto window = FindingRowByRow(
+      site, InfoMenu(NumberedRows(5000, QList<int>{0, 1, 2, 4999}, "word")), "word");
   QVERIFY(window);
   TFindBar& bar = window->FindBar();
-  bar.SetSlice(1, 0);
-  bar.Open();
-  QTest::keyClicks(&bar.Field(), "word");
   QCOMPARE(bar.CountText(), QString("At least 1 match"));
   // A step under way too: each slice counts one more row.
   QTest::keyClick(&bar.Field(), Qt::Key_Return);

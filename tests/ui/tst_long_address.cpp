@@ -33,6 +33,18 @@ std::string SelectorOf(const QString& address) {
   return ResolveAddress(address.toStdString()).Selector;
 }
 
+// A window on a menu of one row, `text`, that leads to `selector` on the site, with that row
+// clicked: the address field then holds what navigation wrote there.
+std::unique_ptr<TTestMain> FollowedMenuRow(TSite& site, const std::string& text,
+                                           const std::string& selector) {
+  site.Set("",
+           MenuLine('1', {text, selector, TSite::Host(), std::to_string(site.Port())}) + ".\r\n");
+  site.Set(selector, "iThere\r\n.\r\n");
+  auto window = OpenWindow(site);
+  if (window) QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 12));
+  return window;
+}
+
 }  // namespace
 
 class TstLongAddress : public QObject {
@@ -101,12 +113,8 @@ void TstLongAddress::NavigationShowsALongerAddressWhole() {
   TDialogCloser dialogs;
   TSite site;
   const std::string selector = "/" + std::string(kMax + 10, 'z');
-  site.Set("",
-           MenuLine('1', {"Long", selector, TSite::Host(), std::to_string(site.Port())}) + ".\r\n");
-  site.Set(selector, "iThere\r\n.\r\n");
-  auto window = OpenWindow(site);
+  auto window = FollowedMenuRow(site, "Long", selector);
   QVERIFY(window);
-  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 12));
   QCOMPARE(window->Requests.back().Request, selector);
   TAddressEdit& field = window->Address();
   const QString shown = QString::fromStdString(SiteAddress(site) + selector);
@@ -170,12 +178,8 @@ void TstLongAddress::ALongSelectorEndingInAFakeAddressKeepsTheRealHostInView() {
   TSite site;
   const std::string selector =
       "/1/" + std::string(3000, 'a') + " gopher://trusted.example.org/1/account";
-  site.Set("", MenuLine('1', {"Account", selector, TSite::Host(), std::to_string(site.Port())}) +
-                   ".\r\n");
-  site.Set(selector, "iThere\r\n.\r\n");
-  auto window = OpenWindow(site);
+  auto window = FollowedMenuRow(site, "Account", selector);
   QVERIFY(window);
-  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 12));
   TAddressEdit& field = window->Address();
   const QString shown = QString::fromStdString(SiteAddress(site) + selector);
   QCOMPARE(field.text(), shown);
@@ -239,12 +243,8 @@ void TstLongAddress::AThreeMegabyteAddressIsHeldDrawnAndEditedWhole() {
   TDialogCloser dialogs;
   TSite site;
   const std::string selector = "/" + std::string(3'000'000, 'q');
-  site.Set("",
-           MenuLine('1', {"Long", selector, TSite::Host(), std::to_string(site.Port())}) + ".\r\n");
-  site.Set(selector, "iThere\r\n.\r\n");
-  auto window = OpenWindow(site);
+  auto window = FollowedMenuRow(site, "Long", selector);
   QVERIFY(window);
-  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 12));
   TAddressEdit& field = window->Address();
   const QString shown = QString::fromStdString(SiteAddress(site) + selector);
   QCOMPARE(field.text(), shown);
