@@ -76,7 +76,7 @@ TBrowserSettings CompiledBrowserSettings() {
 TMain::TMain(TBrowserSettings settings, QWidget* parent, std::string homepageUrl)
     : QMainWindow(parent), browser_(*this, *this, std::move(settings)) {
   InitResources();
-  KeepToolkitSettingsInSession();
+  KeepToolkitSettingsNowhere();
   setObjectName("Main");
   setWindowTitle("Tolvane browser");
   setWindowIcon(AppIcon());

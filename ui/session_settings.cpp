@@ -1,13 +1,10 @@
 #include "ui/session_settings.h"
 
 #include <QSettings>
-#include <QTemporaryDir>
 
-void KeepToolkitSettingsInSession() {
-  // Removed when the program ends, after every dialog has gone.
-  static QTemporaryDir session;
-  // Without a folder of its own, a place where nothing can be written rather than the home.
-  const QString folder = session.isValid() ? session.path() : QStringLiteral("/dev/null");
+void KeepToolkitSettingsNowhere() {
+  // Not a folder of the session's own: one that is removed at exit is left behind by a killed
+  // process. Under /dev/null no file can be made, and Qt reads no settings and writes none.
   for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-    QSettings::setPath(format, QSettings::UserScope, folder);
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
 }

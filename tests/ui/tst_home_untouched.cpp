@@ -1,6 +1,7 @@
 // A session leaves the user's home as it found it but for the files the user saved: the real
 // window, in a home of the test's own, opens the save dialog and cancels it, saves a download,
-// and closes; the home's listing before and after differ by the saved file alone.
+// and closes; the home's listing before and after differ by the saved file alone. Nor does the
+// session keep anything by name in the temporary folder, which a killed process would leave.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -29,13 +30,15 @@ class TstHomeUntouched : public QObject {
   Q_OBJECT
 
  public:
-  explicit TstHomeUntouched(QString home) : home_(std::move(home)) {}
+  TstHomeUntouched(QString home, QString temporary)
+      : home_(std::move(home)), temporary_(std::move(temporary)) {}
 
  private slots:
   void ASessionLeavesOnlyTheSavedFile();
 
  private:
   QString home_;
+  QString temporary_;
 };
 
 void TstHomeUntouched::ASessionLeavesOnlyTheSavedFile() {
@@ -59,6 +62,8 @@ void TstHomeUntouched::ASessionLeavesOnlyTheSavedFile() {
     QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(80, 12));
     QCOMPARE(dialogs.FileDialogs, 2);
     QVERIFY(QFile::exists(downloads + "/saved.bin"));
+    // What kill -9 would leave now.
+    QCOMPARE(Listing(temporary_), QStringList());
     window->close();
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -78,8 +83,16 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
   qputenv("XDG_CACHE_HOME", (home + "/.cache").toUtf8());
   qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
+  const QString temporary = root.filePath("tmp");
+  QDir().mkpath(temporary);
+  qputenv("TMPDIR", temporary.toUtf8());
+  // Qt's runtime folder falls back to one in the temporary folder.
+  QDir().mkpath(root.filePath("run"));
+  QFile::setPermissions(root.filePath("run"),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", root.filePath("run").toUtf8());
   QApplication app(argc, argv);
-  TstHomeUntouched test(home);
+  TstHomeUntouched test(home, temporary);
   return QTest::qExec(&test, argc, argv);
 }
 
