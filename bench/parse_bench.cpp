@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/gopher_menu.h"
+#include "model/huge_pages.h"
 #include "model/page.h"
 #include "model/page_source.h"
 #include "model/text_page.h"
@@ -241,7 +242,8 @@ void BM_FeedAllChunksMenu(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::string received;
-    received.reserve(answer.size());
+    // Room as the transport makes it, on huge pages: first touch is not the builder's cost.
+    ReserveLarge(received, answer.size());
     TPageBuilder builder(TPageKind::GopherMenu);
     state.ResumeTiming();
     for (size_t at = 0; at < answer.size(); at += 65536) {

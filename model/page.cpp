@@ -7,6 +7,7 @@
 #include <new>
 
 #include "model/gopher_menu.h"
+#include "model/line_scan.h"
 #include "model/split.h"
 #include "model/text_page.h"
 
@@ -81,10 +82,11 @@ void TPageBuilder::Count(std::string_view answer) {
   // the end. What lines must be altered is counted as they are built.
   const std::string_view bytes = answer.substr(counted_);
   counted_ = answer.size();
+  const TLineByteCounts counts = CountLineBytes(bytes);
   counts_.Size += bytes.size();
-  counts_.Lfs += CountByte(bytes, '\n');
-  counts_.Crs += CountByte(bytes, '\r');
-  if (kind_ == TPageKind::GopherText) counts_.Tabs += CountByte(bytes, '\t');
+  counts_.Lfs += counts.Lfs;
+  counts_.Crs += counts.Crs;
+  counts_.Tabs += counts.Tabs;
 }
 
 void TPageBuilder::Drop() {
@@ -97,55 +99,65 @@ void TPageBuilder::Drop() {
 void TPageBuilder::Build(std::string_view answer, size_t upTo, bool last) {
   const size_t from = static_cast<size_t>(done_.load(std::memory_order_relaxed));
   const std::string_view bytes = answer.substr(from, upTo - from);
-  // AlteredLineBytes adds up line by line, so it is taken over whole lines (or the last one).
-  if (std::memchr(bytes.data(), '\r', bytes.size())) counts_.Altered += AlteredLineBytes(bytes);
-  if (!refused_ && CostOf(kind_, counts_) > budget_) {
-    // The cost only grows: this page will be refused whatever still comes.
+  // The cost only grows: once over the budget, this page will be refused whatever still comes.
+  // Checked before these lines are built with what is known, and after with their altered bytes.
+  auto checkCost = [&] {
+    if (refused_ || CostOf(kind_, counts_) <= budget_) return;
     refused_ = true;
     Drop();
-  }
+  };
+  checkCost();
   if (refused_ || failed_ || stopped_) {
+    // Only counting goes on. AlteredLineBytes adds up line by line, so it is taken over whole
+    // lines (or the last one).
+    if (std::memchr(bytes.data(), '\r', bytes.size())) counts_.Altered += AlteredLineBytes(bytes);
     done_.store(static_cast<int64_t>(upTo), std::memory_order_relaxed);
     return;
   }
   try {
     TElementList& rows = page_.Rows;
     rows.SetView(answer);
-    if (kind_ != TPageKind::GopherText) page_.Source.IndexAhead(answer, last ? from : upTo);
+    // At the end the page source takes the whole answer and indexes what is left itself.
+    const bool starts = kind_ != TPageKind::GopherText && !last;
+    if (starts) page_.Source.IndexedTo(upTo);
     // Checked every so many lines: a flood of empty lines is built at some 100 million a second.
     constexpr uint32_t kCheckEvery = 1 << 14;
     uint32_t untilCheck = kCheckEvery;
-    if (!ended_) {
-      ForEachLineOf(bytes, last, [&](std::string_view line) {
-        if (--untilCheck == 0) {
-          untilCheck = kCheckEvery;
-          built_.store(static_cast<int64_t>(rows.size()), std::memory_order_relaxed);
-          if (stop_ && stop_->load(std::memory_order_relaxed)) throw TBuildStopped();
-        }
-        switch (kind_) {
-          case TPageKind::GopherMenu:
-            ended_ = !AddMenuLine(rows, line);
-            break;
-          case TPageKind::GopherText:
-            ended_ = !AddGopherTextLine(rows, line);
-            break;
-          case TPageKind::Spartan:
-            AddSpartanLine(rows, line);
-            break;
-        }
-        return !ended_;
-      });
-    }
+    auto addLine = [&](std::string_view line) {
+      if (--untilCheck == 0) {
+        untilCheck = kCheckEvery;
+        built_.store(static_cast<int64_t>(rows.size()), std::memory_order_relaxed);
+        if (stop_ && stop_->load(std::memory_order_relaxed)) throw TBuildStopped();
+      }
+      switch (kind_) {
+        case TPageKind::GopherMenu:
+          ended_ = !AddMenuLine(rows, line);
+          break;
+        case TPageKind::GopherText:
+          ended_ = !AddGopherTextLine(rows, line);
+          break;
+        case TPageKind::Spartan:
+          AddSpartanLine(rows, line);
+          break;
+      }
+      return !ended_;
+    };
+    TPageSource& source = page_.Source;
+    const TLineScan how{.ToEnd = last, .Lines = !ended_, .Starts = starts};
+    counts_.Altered +=
+        ScanLines(bytes, how, addLine, [&](size_t pos) { source.AddStart(from + pos); });
     built_.store(static_cast<int64_t>(rows.size()), std::memory_order_relaxed);
+    checkCost();
   } catch (const TBuildStopped&) {
     stopped_ = true;
     Drop();
   } catch (const std::exception&) {
     // Memory ran out, or the rows outgrew their offsets: the page is too large, unless the
-    // budget refuses it first.
+    // budget refuses it first. The cost still counts these lines.
     failed_ = true;
     Drop();
   }
+  if (stopped_ || failed_) counts_.Altered += AlteredLineBytes(bytes);
   done_.store(static_cast<int64_t>(upTo), std::memory_order_relaxed);
 }
 

@@ -98,11 +98,8 @@ size_t TPageSource::CountLines(std::string_view text) {
   return ends + (last != '\r' && last != '\n' ? 1 : 0);
 }
 
-void TPageSource::IndexAhead(std::string_view textSoFar, size_t upTo) {
-  if (upTo <= indexed_) return;
+void TPageSource::IndexedTo(size_t upTo) {
   CheckSize(upTo);
-  ForEachLineStart(textSoFar.substr(indexed_, upTo - indexed_),
-                   [&](size_t pos) { begins_.push_back(static_cast<uint32_t>(indexed_ + pos)); });
   indexed_ = upTo;
 }
 

@@ -31,10 +31,13 @@ class TPageSource {
   void AddText(std::string_view text);
   void AddText(std::string&& text);
 
-  // Building from an answer as it arrives, on an empty list: IndexAhead indexes the lines of
-  // `textSoFar` up to `upTo`, which follows an LF; Adopt then takes the whole text, of which
-  // `textSoFar` was the start, and indexes the rest. The result is AddText's.
-  void IndexAhead(std::string_view textSoFar, size_t upTo);
+  // Building from an answer as it arrives, on an empty list: the builder finds the line starts of
+  // the answer up to `upTo` (which follows an LF) itself, as ScanLines does, and adds them in
+  // order with AddStart after IndexedTo(upTo); Adopt then takes the whole text, of which those
+  // bytes were the start, and indexes the rest. The result is AddText's. IndexedTo throws as
+  // AddText does past 4 GiB.
+  void IndexedTo(size_t upTo);
+  void AddStart(size_t pos) { begins_.push_back(static_cast<uint32_t>(pos)); }
   void Adopt(std::string&& text);
 
   // Every line followed by one LF: what SaveToFile writes.
@@ -56,7 +59,7 @@ class TPageSource {
   std::shared_ptr<std::string> bytes_;
   // Where each line begins; it ends at its first CR or LF, or where the next one begins.
   TPodVector<uint32_t> begins_;
-  // How far IndexAhead has come.
+  // How far the line starts are added.
   size_t indexed_ = 0;
 };
 

@@ -18,12 +18,6 @@ size_t CountLines(std::string_view text) {
   return 1 + CountByte(text, '\n');
 }
 
-size_t CountCrLf(std::string_view text) {
-  size_t count = 0;
-  for (size_t i = 1; i < text.size(); ++i) count += (text[i - 1] == '\r') & (text[i] == '\n');
-  return count;
-}
-
 size_t AlteredLineBytes(std::string_view text) {
   // Mostly there is no CR, or each one stands just before an LF or at the very end: no copies,
   // which counting shows without a call per line.

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/byte_scan.h"
+
 namespace tolvane::model {
 
 // Lines of page text: LF ends a line, CR is dropped wherever it stands, and the text after the
@@ -54,13 +56,6 @@ size_t CountLines(std::string_view text);
 
 // The bytes of the lines that ForEachLine must copy to drop a CR (one not just before the LF).
 size_t AlteredLineBytes(std::string_view text);
-
-// How often `c` occurs, and how often CR LF does; plain loops that the compiler vectorizes. The
-// one count of a byte that pages are measured and cut with.
-inline size_t CountByte(std::string_view text, char c) {
-  return static_cast<size_t>(std::count(text.begin(), text.end(), c));
-}
-size_t CountCrLf(std::string_view text);
 
 // The bytes 0 to 32 are blank where a text line is wrapped; bytes above 127 are not.
 inline bool IsBlankByte(char c) {
