@@ -256,6 +256,19 @@ void BM_FeedAllChunksMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_FeedAllChunksMenu)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The builder's own part of that: the answer is in place already, as the transport leaves it.
+void BM_FeedOnlyMenu(benchmark::State& state) {
+  const std::string_view answer = Menu();
+  for (auto _ : state) {
+    TPageBuilder builder(TPageKind::GopherMenu);
+    for (size_t at = 65536; at < answer.size() + 65536; at += 65536)
+      builder.Feed(answer.substr(0, at));
+    benchmark::DoNotOptimize(builder.RowsBuilt());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
+}
+BENCHMARK(BM_FeedOnlyMenu)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 BENCHMARK_MAIN();

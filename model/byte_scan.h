@@ -60,11 +60,74 @@ inline TLineEndMasks LineEndMasksOf(const char* p) {
 #endif
 }
 
+// LineEndMasksOf that also counts the LF, CR and TAB bytes of the blocks it is given, in the
+// same pass.
+class TLineByteTally {
+ public:
+  TLineEndMasks MasksOf(const char* p) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    uint64_t lfs = 0;
+    uint64_t crs = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      const __m128i isLf = _mm_cmpeq_epi8(bytes, lf);
+      const __m128i isCr = _mm_cmpeq_epi8(bytes, cr);
+      // A match is -1: subtracting it counts up, up to 255 in each byte.
+      lfSums_ = _mm_sub_epi8(lfSums_, isLf);
+      crSums_ = _mm_sub_epi8(crSums_, isCr);
+      tabSums_ = _mm_sub_epi8(tabSums_, _mm_cmpeq_epi8(bytes, tab));
+      lfs |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(isLf))) << (16 * i);
+      crs |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(isCr))) << (16 * i);
+    }
+    if (++blocks_ == 63) Flush();
+    return {lfs, crs};
+#else
+    for (int i = 0; i < 64; ++i) {
+      counts_.Lfs += p[i] == '\n';
+      counts_.Crs += p[i] == '\r';
+      counts_.Tabs += p[i] == '\t';
+    }
+    return LineEndMasksOf(p);
+#endif
+  }
+
+  TLineByteCounts Counts() {
+#if defined(__SSE2__)
+    Flush();
+#endif
+    return counts_;
+  }
+
+ private:
+#if defined(__SSE2__)
+  static uint64_t Sum(__m128i sums) {
+    const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(halves)) +
+           static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+  }
+  void Flush() {
+    counts_.Lfs += Sum(lfSums_);
+    counts_.Crs += Sum(crSums_);
+    counts_.Tabs += Sum(tabSums_);
+    lfSums_ = crSums_ = tabSums_ = _mm_setzero_si128();
+    blocks_ = 0;
+  }
+  __m128i lfSums_ = _mm_setzero_si128();
+  __m128i crSums_ = _mm_setzero_si128();
+  __m128i tabSums_ = _mm_setzero_si128();
+  int blocks_ = 0;
+#endif
+  TLineByteCounts counts_;
+};
+
 // The masks of the `count` (< 64) bytes at `p`, read without going past them.
-inline TLineEndMasks LineEndMasksOfPart(const char* p, size_t count) {
+inline TLineEndMasks LineEndMasksOfPart(const char* p, size_t count, TLineByteTally& tally) {
   alignas(16) char block[64] = {};
   std::memcpy(block, p, count);
-  return LineEndMasksOf(block);
+  return tally.MasksOf(block);
 }
 
 }  // namespace tolvane::model

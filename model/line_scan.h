@@ -22,15 +22,22 @@ struct TLineScan {
   bool Starts = false;
 };
 
+struct TLineScanResult {
+  // What AlteredLineBytes gives for the text: every line counts, visited or not.
+  uint64_t Altered = 0;
+  // Of every byte of the text.
+  TLineByteCounts Counts;
+};
+
 // Visits what `how` asks for, in the order of the text: `line(view)` with each line exactly as
 // ForEachLineOf gives it (valid until the next call), and `start(pos)` with each position where a
-// page source line starts (AddText's rule for `text` on its own). Returns the bytes that
-// AlteredLineBytes gives for the text: counted for every line, visited or not.
+// page source line starts (AddText's rule for `text` on its own).
 template <typename Line, typename Start>
-uint64_t ScanLines(std::string_view text, TLineScan how, Line&& line, Start&& start) {
+TLineScanResult ScanLines(std::string_view text, TLineScan how, Line&& line, Start&& start) {
   const char* data = text.data();
   const size_t size = text.size();
   uint64_t altered = 0;
+  TLineByteTally tally;
   size_t lineStart = 0;
   size_t firstCr = SIZE_MAX;  // the first CR of the current line
   std::string scratch;
@@ -53,8 +60,9 @@ uint64_t ScanLines(std::string_view text, TLineScan how, Line&& line, Start&& st
   };
   if (how.Starts && size > 0) start(size_t{0});
   for (size_t base = 0; base < size; base += 64) {
-    const TLineEndMasks masks = size - base >= 64 ? LineEndMasksOf(data + base)
-                                                  : LineEndMasksOfPart(data + base, size - base);
+    const TLineEndMasks masks = size - base >= 64
+                                    ? tally.MasksOf(data + base)
+                                    : LineEndMasksOfPart(data + base, size - base, tally);
     for (uint64_t ends = masks.Lf | masks.Cr; ends != 0; ends &= ends - 1) {
       const int bit = __builtin_ctzll(ends);
       const size_t at = base + static_cast<size_t>(bit);
@@ -71,7 +79,7 @@ uint64_t ScanLines(std::string_view text, TLineScan how, Line&& line, Start&& st
     }
   }
   if (how.ToEnd) endLine(size);
-  return altered;
+  return {altered, tally.Counts()};
 }
 
 }  // namespace tolvane::model

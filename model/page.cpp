@@ -77,16 +77,27 @@ TPageBuilder::TPageBuilder(TPageKind kind, uint64_t budget, const std::atomic<bo
   page_.Rows = TElementList(rule);
 }
 
-void TPageBuilder::Count(std::string_view answer) {
-  // Every byte as it comes, also of a line not yet whole: a long last line leaves no counting for
-  // the end. What lines must be altered is counted as they are built.
-  const std::string_view bytes = answer.substr(counted_);
-  counted_ = answer.size();
-  const TLineByteCounts counts = CountLineBytes(bytes);
-  counts_.Size += bytes.size();
-  counts_.Lfs += counts.Lfs;
-  counts_.Crs += counts.Crs;
-  counts_.Tabs += counts.Tabs;
+void TPageBuilder::Count(std::string_view answer, size_t upTo) {
+  if (upTo <= counted_) return;
+  Count(answer, counted_, upTo, CountLineBytes(answer.substr(counted_, upTo - counted_)));
+}
+
+void TPageBuilder::Count(std::string_view answer, size_t from, size_t upTo,
+                         const TLineByteCounts& counts) {
+  if (upTo <= counted_) return;
+  TLineByteCounts added = counts;
+  if (from < counted_) {
+    // Those bytes were counted before, as the line not yet whole that they were.
+    const TLineByteCounts before = CountLineBytes(answer.substr(from, counted_ - from));
+    added.Lfs -= before.Lfs;
+    added.Crs -= before.Crs;
+    added.Tabs -= before.Tabs;
+  }
+  counts_.Size += upTo - counted_;
+  counts_.Lfs += added.Lfs;
+  counts_.Crs += added.Crs;
+  counts_.Tabs += added.Tabs;
+  counted_ = upTo;
 }
 
 void TPageBuilder::Drop() {
@@ -100,75 +111,82 @@ void TPageBuilder::Build(std::string_view answer, size_t upTo, bool last) {
   const size_t from = static_cast<size_t>(done_.load(std::memory_order_relaxed));
   const std::string_view bytes = answer.substr(from, upTo - from);
   // The cost only grows: once over the budget, this page will be refused whatever still comes.
-  // Checked before these lines are built with what is known, and after with their altered bytes.
+  // Checked before these lines are built with what is counted so far, and after with them.
   auto checkCost = [&] {
     if (refused_ || CostOf(kind_, counts_) <= budget_) return;
     refused_ = true;
     Drop();
   };
   checkCost();
-  if (refused_ || failed_ || stopped_) {
-    // Only counting goes on. AlteredLineBytes adds up line by line, so it is taken over whole
-    // lines (or the last one).
+  bool scanned = false;
+  if (!refused_ && !failed_ && !stopped_) {
+    try {
+      TElementList& rows = page_.Rows;
+      rows.SetView(answer);
+      // At the end the page source takes the whole answer and indexes what is left itself.
+      const bool starts = kind_ != TPageKind::GopherText && !last;
+      if (starts) page_.Source.IndexedTo(upTo);
+      // Checked every so many lines: a flood of empty lines is built at some 100 million a second.
+      constexpr uint32_t kCheckEvery = 1 << 14;
+      uint32_t untilCheck = kCheckEvery;
+      auto addLine = [&](std::string_view line) {
+        if (--untilCheck == 0) {
+          untilCheck = kCheckEvery;
+          built_.store(static_cast<int64_t>(rows.size()), std::memory_order_relaxed);
+          if (stop_ && stop_->load(std::memory_order_relaxed)) throw TBuildStopped();
+        }
+        switch (kind_) {
+          case TPageKind::GopherMenu:
+            ended_ = !AddMenuLine(rows, line);
+            break;
+          case TPageKind::GopherText:
+            ended_ = !AddGopherTextLine(rows, line);
+            break;
+          case TPageKind::Spartan:
+            AddSpartanLine(rows, line);
+            break;
+        }
+        return !ended_;
+      };
+      TPageSource& source = page_.Source;
+      const TLineScan how{.ToEnd = last, .Lines = !ended_, .Starts = starts};
+      const TLineScanResult scan =
+          ScanLines(bytes, how, addLine, [&](size_t pos) { source.AddStart(from + pos); });
+      counts_.Altered += scan.Altered;
+      Count(answer, from, upTo, scan.Counts);
+      scanned = true;
+      built_.store(static_cast<int64_t>(rows.size()), std::memory_order_relaxed);
+      checkCost();
+    } catch (const TBuildStopped&) {
+      stopped_ = true;
+      Drop();
+    } catch (const std::exception&) {
+      // Memory ran out, or the rows outgrew their offsets: the page is too large, unless the
+      // budget refuses it first.
+      failed_ = true;
+      Drop();
+    }
+  }
+  if (!scanned) {
+    // Not built (refused, failed or stopped, now or before), these lines are only counted.
+    // AlteredLineBytes adds up line by line, so it is taken over whole lines (or the last one).
+    Count(answer, upTo);
     if (std::memchr(bytes.data(), '\r', bytes.size())) counts_.Altered += AlteredLineBytes(bytes);
-    done_.store(static_cast<int64_t>(upTo), std::memory_order_relaxed);
-    return;
   }
-  try {
-    TElementList& rows = page_.Rows;
-    rows.SetView(answer);
-    // At the end the page source takes the whole answer and indexes what is left itself.
-    const bool starts = kind_ != TPageKind::GopherText && !last;
-    if (starts) page_.Source.IndexedTo(upTo);
-    // Checked every so many lines: a flood of empty lines is built at some 100 million a second.
-    constexpr uint32_t kCheckEvery = 1 << 14;
-    uint32_t untilCheck = kCheckEvery;
-    auto addLine = [&](std::string_view line) {
-      if (--untilCheck == 0) {
-        untilCheck = kCheckEvery;
-        built_.store(static_cast<int64_t>(rows.size()), std::memory_order_relaxed);
-        if (stop_ && stop_->load(std::memory_order_relaxed)) throw TBuildStopped();
-      }
-      switch (kind_) {
-        case TPageKind::GopherMenu:
-          ended_ = !AddMenuLine(rows, line);
-          break;
-        case TPageKind::GopherText:
-          ended_ = !AddGopherTextLine(rows, line);
-          break;
-        case TPageKind::Spartan:
-          AddSpartanLine(rows, line);
-          break;
-      }
-      return !ended_;
-    };
-    TPageSource& source = page_.Source;
-    const TLineScan how{.ToEnd = last, .Lines = !ended_, .Starts = starts};
-    counts_.Altered +=
-        ScanLines(bytes, how, addLine, [&](size_t pos) { source.AddStart(from + pos); });
-    built_.store(static_cast<int64_t>(rows.size()), std::memory_order_relaxed);
-    checkCost();
-  } catch (const TBuildStopped&) {
-    stopped_ = true;
-    Drop();
-  } catch (const std::exception&) {
-    // Memory ran out, or the rows outgrew their offsets: the page is too large, unless the
-    // budget refuses it first. The cost still counts these lines.
-    failed_ = true;
-    Drop();
-  }
-  if (stopped_ || failed_) counts_.Altered += AlteredLineBytes(bytes);
   done_.store(static_cast<int64_t>(upTo), std::memory_order_relaxed);
 }
 
 void TPageBuilder::Feed(std::string_view answerSoFar) {
-  Count(answerSoFar);
   const size_t from = static_cast<size_t>(done_.load(std::memory_order_relaxed));
-  if (answerSoFar.size() <= from) return;
-  const void* lf = memrchr(answerSoFar.data() + from, '\n', answerSoFar.size() - from);
-  if (!lf) return;  // no line is whole yet
-  Build(answerSoFar, static_cast<size_t>(static_cast<const char*>(lf) - answerSoFar.data()) + 1,
-        false);
+  // The lines held whole are built, which counts their bytes on the way.
+  if (answerSoFar.size() > from) {
+    if (const void* lf = memrchr(answerSoFar.data() + from, '\n', answerSoFar.size() - from))
+      Build(answerSoFar, static_cast<size_t>(static_cast<const char*>(lf) - answerSoFar.data()) + 1,
+            false);
+  }
+  // The rest is counted as it comes, also a line not yet whole: a long last line leaves no
+  // counting for the end.
+  Count(answerSoFar, answerSoFar.size());
 }
 
 TPage TPageBuilder::Finish(std::string&& answer) {

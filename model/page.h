@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/byte_scan.h"
 #include "model/elements.h"
 #include "model/page_source.h"
 
@@ -74,8 +75,10 @@ class TPageBuilder {
     uint64_t Altered = 0;
   };
   static uint64_t CostOf(TPageKind kind, const TCounts& counts);
-  // Counts the bytes from counted_ to the end of `answer`.
-  void Count(std::string_view answer);
+  // Counts the bytes of `answer` from counted_ up to `upTo` (or takes `counts` of the bytes
+  // from `from`, which the build scanned, for them), and moves counted_ there.
+  void Count(std::string_view answer, size_t upTo);
+  void Count(std::string_view answer, size_t from, size_t upTo, const TLineByteCounts& counts);
   // Builds the lines of `answer` from done_ to `upTo` (a line start, or the end when `last`).
   void Build(std::string_view answer, size_t upTo, bool last);
   void Drop();

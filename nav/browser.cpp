@@ -3,11 +3,13 @@
 #include "nav/browser.h"
 
 #include <exception>
+#include <system_error>
 #include <utility>
 #include <variant>
 
 #include "model/file_write.h"
 #include "model/free_away.h"
+#include "model/page_build_thread.h"
 #include "model/row_kinds.h"
 #include "model/spool_file.h"
 #include "nav/address.h"
@@ -18,6 +20,10 @@
 namespace tolvane::nav {
 
 namespace {
+
+// Below this an answer is built in a few milliseconds where it arrives: no thread is worth
+// starting for it.
+constexpr size_t kBuildBesideFrom = 1 << 20;
 
 // A Gopher server's root menu on its own port, as the address field writes it.
 std::string RootMenuAddress(std::string_view host) {
@@ -271,14 +277,30 @@ std::optional<model::TPage> TBrowser::RetrievePage(const std::string& host, int3
   const uint64_t budget = settings_.PageBudget ? settings_.PageBudget : model::DefaultPageBudget();
   // Fed each chunk where the request runs, so that little is left to build once the answer is in.
   model::TPageBuilder builder(kind, budget);
+  // A large answer is built on a thread of its own once its bytes stay in place, so that the
+  // request's thread only receives.
+  std::optional<model::TPageBuildThread> beside;
   const std::atomic<bool>* stop = nullptr;
   TAnswerUse use;
-  use.Received = [&](std::string_view soFar, const std::atomic<bool>* stopFlag) {
-    stop = stopFlag;
-    builder.SetStop(stopFlag);
-    builder.Feed(soFar);
+  use.Received = [&](std::string_view soFar, bool settled, const std::atomic<bool>* stopFlag) {
+    if (!beside) {
+      stop = stopFlag;
+      builder.SetStop(stopFlag);
+      if (settled && soFar.size() >= kBuildBesideFrom) {
+        try {
+          beside.emplace(builder);
+        } catch (const std::system_error&) {
+          // No thread to spare: built here, as a smaller answer is.
+        }
+      }
+    }
+    if (beside)
+      beside->Feed(soFar);
+    else
+      builder.Feed(soFar);
   };
   use.Then = [&](std::string& bytes) {
+    if (beside) beside->Finish();
     if (bytes.empty()) return;
     try {
       page = builder.Finish(std::move(bytes));
@@ -293,6 +315,8 @@ std::optional<model::TPage> TBrowser::RetrievePage(const std::string& host, int3
     }
   };
   use.Finally = [&] {
+    // The answer is no longer read once this returns.
+    if (beside) beside->Stop();
     // What a failed or stopped request leaves is freed where it ran.
     if (!page || (stop && stop->load())) {
       page.reset();

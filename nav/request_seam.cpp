@@ -8,7 +8,9 @@ net::TFetchResult TDirectRequests::RunRequest(const std::string& host, int32_t p
   net::TRequestOptions options;
   options.Spool = use.Spool;
   if (use.Received)
-    options.Received = [&](std::string_view soFar) { use.Received(soFar, nullptr); };
+    options.Received = [&](std::string_view soFar, bool settled) {
+      use.Received(soFar, settled, nullptr);
+    };
   net::TFetchResult result = net::Fetch(host, port, request, answer, options);
   if (result.Ok() && use.Then) use.Then(answer);
   if (use.Finally) use.Finally();

@@ -18,9 +18,11 @@ struct TAnswerUse {
   // As net::TRequestOptions::Spool.
   std::function<void(std::string_view chunk)> Spool;
   // Runs where the request runs after each chunk of an answer that is not spooled, with all of it
-  // so far and the flag that stops the request (null when nothing can): how a page is built while
-  // it arrives. It catches its own errors.
-  std::function<void(std::string_view answerSoFar, const std::atomic<bool>* stop)> Received;
+  // so far, whether its bytes stay in place (as net::TRequestOptions::Received says) and the flag
+  // that stops the request (null when nothing can): how a page is built while it arrives. It
+  // catches its own errors.
+  std::function<void(std::string_view answerSoFar, bool settled, const std::atomic<bool>* stop)>
+      Received;
   // Runs where the request ran, once the whole answer is in and only if it succeeded: how a page
   // is built away from the window's thread. It catches its own errors.
   std::function<void(std::string& answer)> Then;

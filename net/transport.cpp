@@ -120,7 +120,11 @@ TFetchResult Fetch(const std::string& host, int32_t port, std::string_view reque
       MakeRoom(answer, static_cast<size_t>(count), options.MaxBytes - total);
       answer.append(buffer.get(), static_cast<size_t>(count));
       total += count;
-      if (options.Received) options.Received(answer);
+      if (options.Received) {
+        const bool settled =
+            answer.capacity() - answer.size() >= static_cast<size_t>(options.MaxBytes - total);
+        options.Received(answer, settled);
+      }
       if (options.Progress) options.Progress(total);
     }
     if (socket.Failure() != 0) {

@@ -31,8 +31,10 @@ struct TRequestOptions {
   // download kept on disk. An error it throws fails the request with the error's message.
   std::function<void(std::string_view chunk)> Spool;
   // When set (and the answer is not spooled), called on the requesting thread after each chunk
-  // with all of the answer so far: how its page is built while it arrives.
-  std::function<void(std::string_view answerSoFar)> Received;
+  // with all of the answer so far: how its page is built while it arrives. `settled` says that
+  // its bytes stay where they are until Fetch returns (room for all that the size limit allows
+  // is reserved), so that another thread may read what it was shown while more arrives.
+  std::function<void(std::string_view answerSoFar, bool settled)> Received;
 };
 
 enum class TFetchStatus { Ok, Failed, Cancelled };

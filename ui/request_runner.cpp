@@ -106,7 +106,9 @@ TFetchResult TRequestRunner::RunOnWorker(const std::string& host, int32_t port,
   options.LowSpeedTime = limits_.LowSpeedTime;
   options.Spool = use.Spool;
   if (use.Received)
-    options.Received = [this, &use](std::string_view soFar) { use.Received(soFar, &cancel_); };
+    options.Received = [this, &use](std::string_view soFar, bool settled) {
+      use.Received(soFar, settled, &cancel_);
+    };
 
   TFetchResult result;
   std::atomic<bool> done{false};

@@ -15,13 +15,14 @@ using namespace tolvane::model;
 
 namespace {
 
-// Texts made mostly of line-end bytes, and some long enough to need the byte counters flushed
-// (255 blocks of 16) more than once.
+// Texts made mostly of line-end bytes, some long enough to need the byte counters flushed (after
+// 255 blocks of 16 bytes, or 63 of 64) more than once, and sizes around each block.
 std::vector<std::string> Texts() {
   std::mt19937 random(11);
   const char alphabet[] = {'\n', '\r', '\t', 'a', '\xff', '\0'};
   std::vector<std::string> texts;
-  for (size_t size : {0, 1, 2, 15, 16, 17, 31, 63, 64, 65, 127, 129, 4079, 4080, 4081, 9000}) {
+  for (size_t size :
+       {0, 1, 2, 15, 16, 17, 31, 63, 64, 65, 127, 129, 4031, 4032, 4033, 4079, 4080, 4081, 9000}) {
     std::string text;
     for (size_t i = 0; i < size; ++i) text += alphabet[random() % sizeof(alphabet)];
     texts.push_back(text);
@@ -57,7 +58,7 @@ TEST(ByteScan, CountsAgreeWithAPlainCount) {
   }
 }
 
-TEST(ByteScan, OnePassFindsTheLinesTheStartsAndTheAlteredBytesOfTheSeparateRules) {
+TEST(ByteScan, OnePassFindsWhatTheSeparateRulesAndCountsFind) {
   for (const std::string& text : Texts()) {
     for (const bool toEnd : {false, true}) {
       SCOPED_TRACE(::testing::Message() << text.size() << (toEnd ? " to the end" : ""));
@@ -79,7 +80,7 @@ TEST(ByteScan, OnePassFindsTheLinesTheStartsAndTheAlteredBytesOfTheSeparateRules
 
       std::vector<std::string> lines;
       std::vector<size_t> starts;
-      const uint64_t altered = ScanLines(
+      const TLineScanResult scan = ScanLines(
           text, {.ToEnd = toEnd, .Lines = true, .Starts = true},
           [&](std::string_view line) {
             lines.emplace_back(line);
@@ -88,15 +89,18 @@ TEST(ByteScan, OnePassFindsTheLinesTheStartsAndTheAlteredBytesOfTheSeparateRules
           [&](size_t at) { starts.push_back(at); });
       EXPECT_EQ(lines, expectedLines);
       EXPECT_EQ(starts, expectedStarts);
-      EXPECT_EQ(altered, whole.empty() ? 0 : AlteredLineBytes(whole));
+      EXPECT_EQ(scan.Altered, whole.empty() ? 0 : AlteredLineBytes(whole));
+      EXPECT_EQ(scan.Counts.Lfs, Plain(text, '\n'));
+      EXPECT_EQ(scan.Counts.Crs, Plain(text, '\r'));
+      EXPECT_EQ(scan.Counts.Tabs, Plain(text, '\t'));
 
       // A visit that ends the lines stops them, while the altered bytes still count every line.
       size_t visited = 0;
-      const uint64_t alteredAfterStop = ScanLines(
+      const TLineScanResult afterStop = ScanLines(
           text, {.ToEnd = toEnd, .Lines = true, .Starts = false},
           [&](std::string_view) { return ++visited < 3; }, [](size_t) {});
       EXPECT_EQ(visited, std::min<size_t>(3, expectedLines.size()));
-      EXPECT_EQ(alteredAfterStop, altered);
+      EXPECT_EQ(afterStop.Altered, scan.Altered);
     }
   }
 }

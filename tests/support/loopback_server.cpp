@@ -1,9 +1,11 @@
 #include "tests/support/loopback_server.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -281,6 +283,12 @@ void TLoopbackServer::Serve(int connection) {
       break;
     case TReply::TAction::Reset: {
       SendAll(connection, reply.Bytes.data(), reply.Bytes.size());
+      // Bytes the peer has not yet taken would be dropped with the reset: they all reach it first.
+      const auto deadline = TClock::now() + std::chrono::seconds(10);
+      for (int unsent = 1; unsent > 0 && !stopping_ && TClock::now() < deadline;) {
+        if (ioctl(connection, SIOCOUTQ, &unsent) != 0) break;
+        if (unsent > 0) WaitUnlessStopped(-1, 0, 1);
+      }
       linger abort{1, 0};
       setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
       graceful = false;

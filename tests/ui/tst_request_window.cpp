@@ -266,22 +266,28 @@ void TstRequestWindow::ProgressSaysThePageIsBeingBuilt() {
 void TstRequestWindow::StopEndsTheRequestQuietly_data() {
   QTest::addColumn<QString>("how");
   QTest::addColumn<bool>("trickle");
-  QTest::newRow("Stop button, silent server") << "button" << false;
-  QTest::newRow("Esc in the address field, silent server") << "escape-address" << false;
-  QTest::newRow("Esc over the rows, silent server") << "escape-view" << false;
-  QTest::newRow("Stop button, trickling server") << "button" << true;
-  QTest::newRow("Esc, trickling server") << "escape-address" << true;
+  QTest::addColumn<bool>("large");
+  QTest::newRow("Stop button, silent server") << "button" << false << false;
+  QTest::newRow("Esc in the address field, silent server") << "escape-address" << false << false;
+  QTest::newRow("Esc over the rows, silent server") << "escape-view" << false << false;
+  QTest::newRow("Stop button, trickling server") << "button" << true << false;
+  QTest::newRow("Esc, trickling server") << "escape-address" << true << false;
+  // Megabytes in, its page is built beside the request.
+  QTest::newRow("Esc, a large menu still coming") << "escape-address" << true << true;
 }
 
 void TstRequestWindow::StopEndsTheRequestQuietly() {
   QFETCH(QString, how);
   QFETCH(bool, trickle);
+  QFETCH(bool, large);
   TDialogCloser dialogs;
   TSite site;
   auto window = WindowOnPage(site);
   QVERIFY(window);
-  // A menu of a megabyte at 50 KiB/s: still coming when it is stopped.
-  site.Set("/slow", trickle ? TReply::Trickle(NumberedMenu(20000), 1000, 20ms) : TReply::Silent());
+  // A menu of a megabyte at 50 KiB/s, or of 10 at 3 MiB/s: still coming when it is stopped.
+  site.Set("/slow", !trickle ? TReply::Silent()
+                    : large  ? TReply::Trickle(NumberedMenu(200000), 64 << 10, 20ms)
+                             : TReply::Trickle(NumberedMenu(20000), 1000, 20ms));
   window->Address().setText(SiteAddress(site, "/slow"));
   const TPageSnapshot before = Snapshot(*window);
 
@@ -292,11 +298,12 @@ void TstRequestWindow::StopEndsTheRequestQuietly() {
       [&] {
         shown = WaitForProgress(*window);
         if (trickle)
-          shown =
-              shown &&
-              QTest::qWaitFor(
-                  [&] { return window->RequestRunner().Progress().Status().contains("received"); },
-                  5000);
+          shown = shown && QTest::qWaitFor(
+                               [&] {
+                                 return window->RequestRunner().Progress().Status().contains(
+                                     large ? " MiB received" : "received");
+                               },
+                               5000);
         status = window->RequestRunner().Progress().Status();
         if (how == "button")
           QTest::mouseClick(&window->RequestRunner().Progress().StopButton(), Qt::LeftButton);
@@ -501,21 +508,27 @@ void TstRequestWindow::OversizedAnswerFails() {
 
 void TstRequestWindow::CutAnswersAreNotReportedAsWhole_data() {
   QTest::addColumn<bool>("download");
-  QTest::newRow("a menu cut by a reset") << false;
-  QTest::newRow("a download cut by a reset") << true;
+  QTest::addColumn<int>("rowsBefore");
+  QTest::newRow("a menu cut by a reset") << false << 0;
+  // Megabytes in, its page is built beside the request.
+  QTest::newRow("a large menu cut by a reset") << false << 100000;
+  QTest::newRow("a download cut by a reset") << true << 0;
 }
 
 // Once the menu said "Request loaded successfully." and the download was offered for saving as
 // if whole.
 void TstRequestWindow::CutAnswersAreNotReportedAsWhole() {
   QFETCH(bool, download);
+  QFETCH(int, rowsBefore);
   TDialogCloser dialogs;
   dialogs.AcceptSuggested = true;
   TTestHome home;
   TSite site;
   auto window = WindowOnPage(site);
   QVERIFY(window);
-  const std::string part = MenuLine('i', {"First row", "", kHost, "70"}) + "iSecond ro";
+  std::string part = NumberedMenu(rowsBefore);
+  part.resize(part.size() - 3);  // without the line that ends the menu
+  part += MenuLine('i', {"First row", "", kHost, "70"}) + "iSecond ro";
   site.Set(download ? "/big.bin" : "/cut", TReply::Reset(part));
   const TPageSnapshot before = Snapshot(*window);
 
@@ -531,7 +544,9 @@ void TstRequestWindow::CutAnswersAreNotReportedAsWhole() {
     QVERIFY(dialogs.Seen.empty());
     QCOMPARE(window->StatusText(), "Page incomplete: " + reason);
     const TPageSnapshot after = Snapshot(*window);
-    QCOMPARE(after.Rows, (std::vector<std::string>{"First row", "Second ro"}));
+    QCOMPARE(after.Rows.size(), static_cast<size_t>(rowsBefore) + 2);
+    QCOMPARE(std::vector<std::string>(after.Rows.end() - 2, after.Rows.end()),
+             (std::vector<std::string>{"First row", "Second ro"}));
     QCOMPARE(after.Address, site.Address("/cut"));
     QCOMPARE(after.History, before.History + 1);
     return;
