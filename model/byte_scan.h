@@ -33,35 +33,8 @@ struct TLineEndMasks {
   uint64_t Cr;
 };
 
-inline TLineEndMasks LineEndMasksOf(const char* p) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  uint64_t lfs = 0;
-  uint64_t crs = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    lfs |=
-        static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
-        << (16 * i);
-    crs |=
-        static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))))
-        << (16 * i);
-  }
-  return {lfs, crs};
-#else
-  uint64_t lfs = 0;
-  uint64_t crs = 0;
-  for (int i = 0; i < 64; ++i) {
-    lfs |= static_cast<uint64_t>(p[i] == '\n') << i;
-    crs |= static_cast<uint64_t>(p[i] == '\r') << i;
-  }
-  return {lfs, crs};
-#endif
-}
-
-// LineEndMasksOf that also counts the LF, CR and TAB bytes of the blocks it is given, in the
-// same pass.
+// The masks of 64-byte blocks, which counts the LF, CR and TAB bytes of the blocks it is given in
+// the same pass.
 class TLineByteTally {
  public:
   TLineEndMasks MasksOf(const char* p) {
@@ -85,12 +58,16 @@ class TLineByteTally {
     if (++blocks_ == 63) Flush();
     return {lfs, crs};
 #else
+    uint64_t lfs = 0;
+    uint64_t crs = 0;
     for (int i = 0; i < 64; ++i) {
-      counts_.Lfs += p[i] == '\n';
-      counts_.Crs += p[i] == '\r';
+      lfs |= static_cast<uint64_t>(p[i] == '\n') << i;
+      crs |= static_cast<uint64_t>(p[i] == '\r') << i;
       counts_.Tabs += p[i] == '\t';
     }
-    return LineEndMasksOf(p);
+    counts_.Lfs += static_cast<uint64_t>(__builtin_popcountll(lfs));
+    counts_.Crs += static_cast<uint64_t>(__builtin_popcountll(crs));
+    return {lfs, crs};
 #endif
   }
 
