@@ -27,11 +27,7 @@ void CountBytes(std::string_view text, const char (&needles)[N], uint64_t (&coun
       for (size_t n = 0; n < N; ++n)
         sums[n] = _mm_sub_epi8(sums[n], _mm_cmpeq_epi8(bytes, targets[n]));
     }
-    for (size_t n = 0; n < N; ++n) {
-      const __m128i halves = _mm_sad_epu8(sums[n], zero);
-      counts[n] += static_cast<uint64_t>(_mm_cvtsi128_si64(halves)) +
-                   static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
-    }
+    for (size_t n = 0; n < N; ++n) counts[n] += SumOfBytes(sums[n]);
   }
   for (; p < end; ++p)
     for (size_t n = 0; n < N; ++n) counts[n] += *p == needles[n];
@@ -69,9 +65,7 @@ size_t CountCrLf(std::string_view text) {
       const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
       sums = _mm_sub_epi8(sums, _mm_and_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf)));
     }
-    const __m128i halves = _mm_sad_epu8(sums, zero);
-    count += static_cast<uint64_t>(_mm_cvtsi128_si64(halves)) +
-             static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+    count += SumOfBytes(sums);
   }
   for (; p + 1 < end; ++p) count += (p[0] == '\r') & (p[1] == '\n');
   return count;

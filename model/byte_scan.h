@@ -15,6 +15,15 @@
 
 namespace tolvane::model {
 
+#if defined(__SSE2__)
+// The sum of the 16 byte-wide counters in `sums`.
+inline uint64_t SumOfBytes(__m128i sums) {
+  const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(halves)) +
+         static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+}
+#endif
+
 // How often `c` occurs, and how often CR LF does.
 size_t CountByte(std::string_view text, char c);
 size_t CountCrLf(std::string_view text);
@@ -80,15 +89,10 @@ class TLineByteTally {
 
  private:
 #if defined(__SSE2__)
-  static uint64_t Sum(__m128i sums) {
-    const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
-    return static_cast<uint64_t>(_mm_cvtsi128_si64(halves)) +
-           static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
-  }
   void Flush() {
-    counts_.Lfs += Sum(lfSums_);
-    counts_.Crs += Sum(crSums_);
-    counts_.Tabs += Sum(tabSums_);
+    counts_.Lfs += SumOfBytes(lfSums_);
+    counts_.Crs += SumOfBytes(crSums_);
+    counts_.Tabs += SumOfBytes(tabSums_);
     lfSums_ = crSums_ = tabSums_ = _mm_setzero_si128();
     blocks_ = 0;
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "model/byte_scan.h"
+#include "model/split.h"
 
 namespace tolvane::model {
 
@@ -48,12 +49,7 @@ TLineScanResult ScanLines(std::string_view text, TLineScan how, Line&& line, Sta
         view.remove_suffix(1);  // the common CR LF needs no copy
       } else {
         altered += view.size();
-        if (how.Lines) {
-          scratch.clear();
-          for (char c : view)
-            if (c != '\r') scratch.push_back(c);
-          view = scratch;
-        }
+        if (how.Lines) view = WithoutCrs(view, scratch);
       }
     }
     if (how.Lines && !line(view)) how.Lines = false;

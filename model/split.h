@@ -1,7 +1,6 @@
 // The byte-string helpers that page text is cut with.
 #pragma once
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,6 +13,15 @@ namespace tolvane::model {
 // Lines of page text: LF ends a line, CR is dropped wherever it stands, and the text after the
 // last LF is always a last line (so the empty text gives one empty line).
 std::vector<std::string> SplitLines(std::string_view text);
+
+// A line with a CR anywhere but at its end, as its rows see it: copied into `scratch` without its
+// CRs.
+inline std::string_view WithoutCrs(std::string_view line, std::string& scratch) {
+  scratch.clear();
+  for (char c : line)
+    if (c != '\r') scratch.push_back(c);
+  return scratch;
+}
 
 // As ForEachLine, but the text after the last LF is a last line only when `toEnd`: without it,
 // only lines that an LF ends are visited, as in an answer of which more may come.
@@ -33,10 +41,7 @@ void ForEachLineOf(std::string_view text, bool toEnd, Visit&& visit) {
       if (cr + 1 == line.size()) {
         line.remove_suffix(1);  // the common CR LF needs no copy
       } else {
-        scratch.clear();
-        for (char c : line)
-          if (c != '\r') scratch.push_back(c);
-        line = scratch;
+        line = WithoutCrs(line, scratch);
       }
     }
     if (!visit(line) || !lf) return;

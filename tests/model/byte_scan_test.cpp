@@ -2,6 +2,7 @@
 // rules, over texts of every length around the 16- and 64-byte blocks and the counters' flush.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
