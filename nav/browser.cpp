@@ -8,6 +8,7 @@
 
 #include "model/arriving_page.h"
 #include "model/file_write.h"
+#include "model/flag_scope.h"
 #include "model/free_away.h"
 #include "model/row_kinds.h"
 #include "model/spool_file.h"
@@ -24,13 +25,6 @@ namespace {
 std::string RootMenuAddress(std::string_view host) {
   return JoinAddress(TProtocol::Gopher, host, ProtocolFacts(TProtocol::Gopher).DefaultPort, "/");
 }
-
-// Sets a flag for the length of a scope.
-struct TRequesting {
-  bool& Flag;
-  explicit TRequesting(bool& flag) : Flag(flag) { Flag = true; }
-  ~TRequesting() { Flag = false; }
-};
 
 }  // namespace
 
@@ -259,7 +253,7 @@ void TBrowser::RemoveHistory() {
 net::TFetchResult TBrowser::RequestBlockingNavigation(const std::string& host, int32_t port,
                                                       std::string_view request, std::string& answer,
                                                       const TAnswerUse& use) {
-  TRequesting requesting(requesting_);
+  model::TFlagScope requesting(requesting_);
   return requests_.RunRequest(host, port, request, answer, use);
 }
 
@@ -321,7 +315,7 @@ std::unique_ptr<model::TSpoolFile> TBrowser::RetrieveBinary(const std::string& h
 
 bool TBrowser::SaveFile(const std::string& fileName,
                         const std::function<void(const model::TWriteControl&)>& write) {
-  TRequesting requesting(requesting_);
+  model::TFlagScope requesting(requesting_);
   try {
     requests_.RunSave(fileName, write);
     return true;
