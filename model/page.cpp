@@ -30,14 +30,15 @@ uint64_t DefaultPageBudget() {
 }
 
 uint64_t PageCost(TPageKind kind, std::string_view answer) {
-  // One pass of the hand-written count (SSE2 on x86-64): a flood of line ends costs no more
-  // than text.
-  const TLineByteCounts bytes = CountLineBytes(answer);
-  return TPageBuilder::CostOf(kind, {.Size = answer.size(),
-                                     .Lfs = bytes.Lfs,
-                                     .Crs = bytes.Crs,
-                                     .Tabs = bytes.Tabs,
-                                     .Altered = bytes.Crs ? AlteredLineBytes(answer) : 0});
+  // One hand-written count (SSE2 on x86-64) per byte that matters: a flood of line ends costs no
+  // more than text, and a pass for one byte is several times faster than one pass for three.
+  const uint64_t crs = CountByte(answer, '\r');
+  return TPageBuilder::CostOf(kind,
+                              {.Size = answer.size(),
+                               .Lfs = CountByte(answer, '\n'),
+                               .Crs = crs,
+                               .Tabs = kind == TPageKind::GopherText ? CountByte(answer, '\t') : 0,
+                               .Altered = crs ? AlteredLineBytes(answer) : 0});
 }
 
 uint64_t TPageBuilder::CostOf(TPageKind kind, const TCounts& counts) {
