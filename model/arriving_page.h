@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "model/page.h"
 #include "model/page_build_thread.h"
@@ -55,8 +56,9 @@ class TArrivingPage {
   // From any thread while the page is built: the rows made so far, for a progress indication.
   int64_t RowsBuilt() const { return builder_.RowsBuilt(); }
 
-  // After End: the page, if one was built and wanted.
-  std::optional<TPage>& Page() { return page_; }
+  // After End: the page, if one was built and wanted, handed over (never copied: a page may be
+  // hundreds of megabytes).
+  std::optional<TPage> TakePage() { return std::exchange(page_, std::nullopt); }
   // After End: set when a whole answer was refused as too large.
   const std::optional<TTooLarge>& TooLarge() const { return tooLarge_; }
 

@@ -282,7 +282,7 @@ std::optional<model::TPage> TBrowser::RetrievePage(const std::string& host, int3
                        TooLargeMessage(host, port, tooLarge->Cost, tooLarge->Budget));
     return std::nullopt;
   }
-  std::optional<model::TPage>& page = arriving.Page();
+  std::optional<model::TPage> page = arriving.TakePage();
   if (result.Cut) {
     // What arrived is shown for what it is; with nothing, the cut is the failure.
     if (!page) ReportFailure({net::TFetchStatus::Failed, result.Message});

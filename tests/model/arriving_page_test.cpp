@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "model/arriving_page.h"
@@ -46,10 +47,13 @@ TEST(TArrivingPage, BuildsTheOneShotPageWhereverItIsBuilt) {
     ReceiveAll(arriving, answer, received, settled);
     arriving.Finish(received);
     arriving.End(received);
-    ASSERT_TRUE(arriving.Page());
+    const std::optional<TPage> page = arriving.TakePage();
+    ASSERT_TRUE(page);
     EXPECT_FALSE(arriving.TooLarge());
-    EXPECT_EQ(DescribeRows(arriving.Page()->Rows), DescribeRows(expected.Rows));
-    EXPECT_EQ(arriving.Page()->Source.SavedBytes(), expected.Source.SavedBytes());
+    EXPECT_EQ(DescribeRows(page->Rows), DescribeRows(expected.Rows));
+    EXPECT_EQ(page->Source.SavedBytes(), expected.Source.SavedBytes());
+    // Handed over, not copied: the arriving page keeps none of it.
+    EXPECT_FALSE(arriving.TakePage());
     EXPECT_EQ(arriving.RowsBuilt(), static_cast<int64_t>(expected.Rows.size()));
   }
 }
@@ -62,7 +66,7 @@ TEST(TArrivingPage, ARefusedAnswerKeepsItsFiguresAndIsFreedWhereItArrived) {
   ReceiveAll(arriving, answer, received, true);
   arriving.Finish(received);
   arriving.End(received);
-  EXPECT_FALSE(arriving.Page());
+  EXPECT_FALSE(arriving.TakePage());
   ASSERT_TRUE(arriving.TooLarge());
   EXPECT_EQ(arriving.TooLarge()->Cost, cost);
   EXPECT_EQ(arriving.TooLarge()->Budget, cost / 2);
@@ -83,7 +87,7 @@ TEST(TArrivingPage, AFailedOrStoppedRequestLeavesNeitherPageNorAnswer) {
       stop = true;
     }
     arriving.End(received);
-    EXPECT_FALSE(arriving.Page());
+    EXPECT_FALSE(arriving.TakePage());
     EXPECT_FALSE(arriving.TooLarge());
     EXPECT_LT(received.capacity(), answer.size());
   }
@@ -94,6 +98,6 @@ TEST(TArrivingPage, AnEmptyAnswerMakesNoPageAndNoRefusal) {
   std::string received;
   arriving.Finish(received);
   arriving.End(received);
-  EXPECT_FALSE(arriving.Page());
+  EXPECT_FALSE(arriving.TakePage());
   EXPECT_FALSE(arriving.TooLarge());
 }
