@@ -15,12 +15,12 @@
 namespace tolvane::model {
 
 struct TLineScan {
-  // The text after the last LF is a last line.
-  bool ToEnd = false;
+  // The text after the last LF is visited as a last line.
+  bool VisitTail = false;
   // Rows' lines are visited; once a visit returns false they are not any more.
-  bool Lines = true;
+  bool VisitLines = true;
   // Page source line starts are visited.
-  bool Starts = false;
+  bool VisitStarts = false;
 };
 
 struct TLineScanResult {
@@ -49,12 +49,12 @@ TLineScanResult ScanLines(std::string_view text, TLineScan how, Line&& line, Sta
         view.remove_suffix(1);  // the common CR LF needs no copy
       } else {
         altered += view.size();
-        if (how.Lines) view = WithoutCrs(view, scratch);
+        if (how.VisitLines) view = WithoutCrs(view, scratch);
       }
     }
-    if (how.Lines && !line(view)) how.Lines = false;
+    if (how.VisitLines && !line(view)) how.VisitLines = false;
   };
-  if (how.Starts && size > 0) start(size_t{0});
+  if (how.VisitStarts && size > 0) start(size_t{0});
   for (size_t base = 0; base < size; base += 64) {
     const TLineEndMasks masks = size - base >= 64
                                     ? tally.MasksOf(data + base)
@@ -65,16 +65,16 @@ TLineScanResult ScanLines(std::string_view text, TLineScan how, Line&& line, Sta
       if ((masks.Cr >> bit) & 1) {
         if (firstCr == SIZE_MAX) firstCr = at;
         // A CR before an LF ends its source line together with it.
-        if (how.Starts && at + 1 < size && data[at + 1] != '\n') start(at + 1);
+        if (how.VisitStarts && at + 1 < size && data[at + 1] != '\n') start(at + 1);
         continue;
       }
-      if (how.Starts && at + 1 < size) start(at + 1);
+      if (how.VisitStarts && at + 1 < size) start(at + 1);
       endLine(at);
       lineStart = at + 1;
       firstCr = SIZE_MAX;
     }
   }
-  if (how.ToEnd) endLine(size);
+  if (how.VisitTail) endLine(size);
   return {altered, tally.Counts()};
 }
 

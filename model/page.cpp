@@ -30,29 +30,17 @@ uint64_t DefaultPageBudget() {
 }
 
 uint64_t PageCost(TPageKind kind, std::string_view answer) {
-  // Plain counts, which the compiler vectorizes: a flood of line ends costs no more than text.
-  const uint64_t lines = CountByte(answer, '\n') + 1;
-  const uint64_t crs = CountByte(answer, '\r');
-  const uint64_t altered = crs ? AlteredLineBytes(answer) : 0;
-  // Each CR and each LF ends at most one page source line.
-  const uint64_t sourceLines = lines + crs;
-  switch (kind) {
-    case TPageKind::GopherMenu:
-      return lines * kRowBytes + altered + sourceLines * kSourceLineBytes;
-    case TPageKind::GopherText: {
-      const uint64_t tabs = CountByte(answer, '\t');
-      const uint64_t pieces = lines + answer.size() / WrapWidth;
-      return pieces * kRowBytes + (tabs ? answer.size() + 7 * tabs : altered);
-    }
-    case TPageKind::Spartan:
-      return (lines + answer.size() / WrapWidth + 1) * kRowBytes + altered +
-             sourceLines * kSourceLineBytes;
-  }
-  return 0;
+  // One pass of the hand-written count (SSE2 on x86-64): a flood of line ends costs no more
+  // than text.
+  const TLineByteCounts bytes = CountLineBytes(answer);
+  return TPageBuilder::CostOf(kind, {.Size = answer.size(),
+                                     .Lfs = bytes.Lfs,
+                                     .Crs = bytes.Crs,
+                                     .Tabs = bytes.Tabs,
+                                     .Altered = bytes.Crs ? AlteredLineBytes(answer) : 0});
 }
 
 uint64_t TPageBuilder::CostOf(TPageKind kind, const TCounts& counts) {
-  // PageCost's sums, added up piece by piece as the answer arrives.
   const uint64_t lines = counts.Lfs + 1;
   const uint64_t sourceLines = lines + counts.Crs;
   switch (kind) {
@@ -149,7 +137,7 @@ void TPageBuilder::Build(std::string_view answer, size_t upTo, bool last) {
         return !ended_;
       };
       TPageSource& source = page_.Source;
-      const TLineScan how{.ToEnd = last, .Lines = !ended_, .Starts = starts};
+      const TLineScan how{.VisitTail = last, .VisitLines = !ended_, .VisitStarts = starts};
       const TLineScanResult scan =
           ScanLines(bytes, how, addLine, [&](size_t pos) { source.AddStart(from + pos); });
       counts_.Altered += scan.Altered;

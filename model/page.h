@@ -66,7 +66,10 @@ class TPageBuilder {
   int64_t BytesBuilt() const { return done_.load(std::memory_order_relaxed); }
 
  private:
-  // Sums over the answer's bytes that PageCost is made of.
+  friend uint64_t PageCost(TPageKind kind, std::string_view answer);
+
+  // Sums over the answer's bytes that a page's cost is made of, added up piece by piece as the
+  // answer arrives; PageCost takes them of a whole answer at once.
   struct TCounts {
     uint64_t Size = 0;
     uint64_t Lfs = 0;
@@ -74,6 +77,7 @@ class TPageBuilder {
     uint64_t Tabs = 0;
     uint64_t Altered = 0;
   };
+  // The one form of the page's cost.
   static uint64_t CostOf(TPageKind kind, const TCounts& counts);
   // Counts the bytes of `answer` from counted_ up to `upTo` (or takes `counts` of the bytes
   // from `from`, which the build scanned, for them), and moves counted_ there.
@@ -99,6 +103,8 @@ class TPageBuilder {
 
 // Builds the page of `answer`, which it takes over. Throws TPageTooLarge when the page would
 // cost more than `budget`, and std::bad_alloc or std::length_error should memory run out anyway.
+// It is the reference form that tests, fuzz targets and benchmarks hold the builder to; the
+// program builds its pages through TPageBuilder (TArrivingPage), as they arrive.
 TPage BuildPage(TPageKind kind, std::string&& answer, uint64_t budget = DefaultPageBudget());
 
 }  // namespace tolvane::model

@@ -14,7 +14,7 @@ void TPageBuildThread::Feed(std::string_view answerSoFar) {
   fed_ = answerSoFar;
   more_.notify_one();
   // A stopped builder catches up at once: it skips what is left.
-  caughtUp_.wait(lock, [&] { return stopping_ || fed_.size() - built_ <= MostBehind; });
+  caughtUp_.wait(lock, [&] { return stopping_ || fed_.size() - built_ <= kMostBehind; });
 }
 
 void TPageBuildThread::Finish() {

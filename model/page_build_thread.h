@@ -17,7 +17,7 @@ class TPageBuildThread {
  public:
   // How far the build may fall behind the answer: 256 KiB of the most costly page to build (a
   // flood of empty lines, a row for each byte) are built in under 10 ms.
-  static constexpr size_t MostBehind = 256 << 10;
+  static constexpr size_t kMostBehind = 256 << 10;
 
   // Starts the thread, which feeds `builder` from now on; throws std::system_error when no thread
   // can be started. The builder's stop flag, if any, must be set before.
@@ -28,7 +28,7 @@ class TPageBuildThread {
   TPageBuildThread& operator=(const TPageBuildThread&) = delete;
 
   // All of the answer so far, at the same address as every view given before, which it extends.
-  // Waits while the build is more than MostBehind bytes behind, so that little is left when the
+  // Waits while the build is more than kMostBehind bytes behind, so that little is left when the
   // last byte arrives and the sender is held to the pace of the build.
   void Feed(std::string_view answerSoFar);
   // Returns once everything fed is built (or the builder was stopped), the thread ended.

@@ -14,7 +14,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
 }
 
 size_t CountLines(std::string_view text) {
-  // A plain count, which the compiler vectorizes: short lines cost no call each.
+  // CountByte's hand-written count (SSE2 on x86-64): short lines cost no call each.
   return 1 + CountByte(text, '\n');
 }
 

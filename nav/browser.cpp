@@ -2,14 +2,14 @@
 // and the request step with the user told about its failure.
 #include "nav/browser.h"
 
-#include <exception>
-#include <system_error>
+#include <atomic>
 #include <utility>
 #include <variant>
 
+#include "model/arriving_page.h"
 #include "model/file_write.h"
+#include "model/flag_scope.h"
 #include "model/free_away.h"
-#include "model/page_build_thread.h"
 #include "model/row_kinds.h"
 #include "model/spool_file.h"
 #include "nav/address.h"
@@ -21,21 +21,10 @@ namespace tolvane::nav {
 
 namespace {
 
-// Below this an answer is built in a few milliseconds where it arrives: no thread is worth
-// starting for it.
-constexpr size_t kBuildBesideFrom = 1 << 20;
-
 // A Gopher server's root menu on its own port, as the address field writes it.
 std::string RootMenuAddress(std::string_view host) {
   return JoinAddress(TProtocol::Gopher, host, ProtocolFacts(TProtocol::Gopher).DefaultPort, "/");
 }
-
-// Sets a flag for the length of a scope.
-struct TRequesting {
-  bool& Flag;
-  explicit TRequesting(bool& flag) : Flag(flag) { Flag = true; }
-  ~TRequesting() { Flag = false; }
-};
 
 }  // namespace
 
@@ -264,7 +253,7 @@ void TBrowser::RemoveHistory() {
 net::TFetchResult TBrowser::RequestBlockingNavigation(const std::string& host, int32_t port,
                                                       std::string_view request, std::string& answer,
                                                       const TAnswerUse& use) {
-  TRequesting requesting(requesting_);
+  model::TFlagScope requesting(requesting_);
   return requests_.RunRequest(host, port, request, answer, use);
 }
 
@@ -272,68 +261,28 @@ std::optional<model::TPage> TBrowser::RetrievePage(const std::string& host, int3
                                                    std::string_view request, model::TPageKind kind,
                                                    std::string& status) {
   std::string answer;
-  std::optional<model::TPage> page;
-  std::optional<std::string> tooLarge;
   const uint64_t budget = settings_.PageBudget ? settings_.PageBudget : model::DefaultPageBudget();
-  // Fed each chunk where the request runs, so that little is left to build once the answer is in.
-  model::TPageBuilder builder(kind, budget);
-  // A large answer is built on a thread of its own once its bytes stay in place, so that the
-  // request's thread only receives.
-  std::optional<model::TPageBuildThread> beside;
-  const std::atomic<bool>* stop = nullptr;
+  // Built where the request runs, chunk by chunk, so that little is left once the answer is in.
+  model::TArrivingPage arriving(kind, budget);
   TAnswerUse use;
-  use.Received = [&](std::string_view soFar, bool settled, const std::atomic<bool>* stopFlag) {
-    if (!beside) {
-      stop = stopFlag;
-      builder.SetStop(stopFlag);
-      if (settled && soFar.size() >= kBuildBesideFrom) {
-        try {
-          beside.emplace(builder);
-        } catch (const std::system_error&) {
-          // No thread to spare: built here, as a smaller answer is.
-        }
-      }
-    }
-    if (beside)
-      beside->Feed(soFar);
-    else
-      builder.Feed(soFar);
+  use.Received = [&](std::string_view soFar, bool settled, const std::atomic<bool>* stop) {
+    arriving.Receive(soFar, settled, stop);
   };
-  use.Then = [&](std::string& bytes) {
-    if (beside) beside->Finish();
-    if (bytes.empty()) return;
-    try {
-      page = builder.Finish(std::move(bytes));
-    } catch (const model::TPageTooLarge& error) {
-      tooLarge = TooLargeMessage(host, port, error.Cost, error.Budget);
-    } catch (const model::TBuildStopped&) {
-      // The request was stopped: the caller hears it from the request's result.
-    } catch (const std::exception&) {
-      // Memory ran out, or the page outgrew what rows can address: either way it is too large.
-      page.reset();
-      tooLarge = TooLargeMessage(host, port);
-    }
-  };
-  use.Finally = [&] {
-    // The answer is no longer read once this returns.
-    if (beside) beside->Stop();
-    // What a failed or stopped request leaves is freed where it ran.
-    if (!page || (stop && stop->load())) {
-      page.reset();
-      std::string().swap(answer);
-    }
-  };
-  use.RowsBuilt = [&] { return builder.RowsBuilt(); };
+  use.Then = [&](std::string& bytes) { arriving.Finish(bytes); };
+  use.Finally = [&] { arriving.End(answer); };
+  use.RowsBuilt = [&] { return arriving.RowsBuilt(); };
   net::TFetchResult result = RequestBlockingNavigation(host, port, request, answer, use);
   if (!result.Ok()) {
     ReportFailure(result);
     return std::nullopt;
   }
-  if (tooLarge) {
+  if (const std::optional<model::TTooLarge>& tooLarge = arriving.TooLarge()) {
     window_.SetStatusText(std::string(kStatusFailed));
-    window_.MessageDlg(std::string(kTooLargeCaption), *tooLarge);
+    window_.MessageDlg(std::string(kTooLargeCaption),
+                       TooLargeMessage(host, port, tooLarge->Cost, tooLarge->Budget));
     return std::nullopt;
   }
+  std::optional<model::TPage>& page = arriving.Page();
   if (result.Cut) {
     // What arrived is shown for what it is; with nothing, the cut is the failure.
     if (!page) ReportFailure({net::TFetchStatus::Failed, result.Message});
@@ -366,7 +315,7 @@ std::unique_ptr<model::TSpoolFile> TBrowser::RetrieveBinary(const std::string& h
 
 bool TBrowser::SaveFile(const std::string& fileName,
                         const std::function<void(const model::TWriteControl&)>& write) {
-  TRequesting requesting(requesting_);
+  model::TFlagScope requesting(requesting_);
   try {
     requests_.RunSave(fileName, write);
     return true;

@@ -20,7 +20,8 @@ struct TAnswerUse {
   // Runs where the request runs after each chunk of an answer that is not spooled, with all of it
   // so far, whether its bytes stay in place (as net::TRequestOptions::Received says) and the flag
   // that stops the request (null when nothing can): how a page is built while it arrives. It
-  // catches its own errors.
+  // catches its own errors. From its last call until Finally returns, the runner leaves the
+  // answer as it is: what Received was shown may still be read.
   std::function<void(std::string_view answerSoFar, bool settled, const std::atomic<bool>* stop)>
       Received;
   // Runs where the request ran, once the whole answer is in and only if it succeeded: how a page

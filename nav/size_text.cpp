@@ -29,7 +29,8 @@ std::string Scaled(uint64_t bytes, std::string_view per) {
       std::string text = std::to_string(shown / scale);
       if (decimals > 0) {
         const std::string fraction = std::to_string(shown % scale + scale);  // leading zeros kept
-        text += "." + fraction.substr(1);
+        text += '.';
+        text.append(fraction, 1);
       }
       return text + " " + kUnits[unit] + std::string(per);
     }

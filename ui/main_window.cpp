@@ -48,7 +48,6 @@ namespace {
 
 constexpr int kSideBarWidth = 3;
 constexpr int kStatusBarHeight = 18;
-constexpr std::chrono::milliseconds kStartUpFallback{1000};
 constexpr int kEscapedErrorChars = 400;
 
 // The path as the system will be given it. A NUL would end it early, and a character that the

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
 #include <string>
 
 #include "nav/browser.h"
@@ -34,6 +35,8 @@ class TMain : public QMainWindow,
   // The client area below the menu bar.
   static constexpr int kClientWidth = 950;
   static constexpr int kClientHeight = 478;
+  // How long the start-up request waits for the window system to say that the window is shown.
+  static constexpr std::chrono::milliseconds kStartUpFallback{1000};
 
   // The About window, its child, links to `homepageUrl`; a click on the link comes to OpenURL.
   explicit TMain(tolvane::nav::TBrowserSettings settings = CompiledBrowserSettings(),

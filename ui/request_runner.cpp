@@ -9,9 +9,11 @@
 #include <exception>
 #include <thread>
 
+#include "model/flag_scope.h"
 #include "ui/request_progress.h"
 
 using namespace tolvane::net;
+using tolvane::model::TFlagScope;
 using tolvane::nav::TAnswerUse;
 
 namespace {
@@ -45,13 +47,6 @@ bool IsInput(QEvent::Type type) {
   }
 }
 
-// Sets a flag for the length of a scope.
-struct TFlagScope {
-  bool& Flag;
-  explicit TFlagScope(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagScope() { Flag = false; }
-};
-
 }  // namespace
 
 TRequestRunner::TRequestRunner(QWidget& window, QWidget& view, QWidget& scrollBar)
@@ -78,7 +73,20 @@ TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::str
 
   TFetchResult result;
   try {
-    result = RunOnWorker(host, port, request, answer, use);
+    const TRequestOptions options = OptionsFor(use);
+    // The worker's own copies: the caller's strings are not its to read.
+    const std::string hostCopy = host;
+    const std::string requestCopy(request);
+    // Until the join the worker touches only its copies, `result`, `answer`, what `use`'s steps
+    // write and the atomics, and the window reads none but the atomics.
+    RunOnWorker([&] {
+      result = Fetch(hostCopy, port, requestCopy, answer, options);
+      if (result.Ok() && use.Then) {
+        building_ = true;
+        use.Then(answer);
+      }
+      if (use.Finally) use.Finally();
+    });
   } catch (const std::exception& error) {
     // No thread to run it on: it fails like any request, with the reason as its message.
     result = {TFetchStatus::Failed, error.what()};
@@ -93,9 +101,7 @@ TFetchResult TRequestRunner::Run(const std::string& host, int32_t port, std::str
   return result;
 }
 
-TFetchResult TRequestRunner::RunOnWorker(const std::string& host, int32_t port,
-                                         std::string_view request, std::string& answer,
-                                         const TAnswerUse& use) {
+TRequestOptions TRequestRunner::OptionsFor(const TAnswerUse& use) {
   TRequestOptions options;
   options.Cancel = &cancel_;
   options.Progress = [this](int64_t total) { received_.store(total, std::memory_order_relaxed); };
@@ -109,19 +115,14 @@ TFetchResult TRequestRunner::RunOnWorker(const std::string& host, int32_t port,
     options.Received = [this, &use](std::string_view soFar, bool settled) {
       use.Received(soFar, settled, &cancel_);
     };
+  return options;
+}
 
-  TFetchResult result;
+void TRequestRunner::RunOnWorker(const std::function<void()>& work) {
   std::atomic<bool> done{false};
   QEventLoop loop;
-  // Until the join the worker touches only its own copies, `result`, `answer`, what `use`'s
-  // steps write and the atomics, and the window reads none but the atomics.
-  std::thread worker([&, hostCopy = host, requestCopy = std::string(request)] {
-    result = Fetch(hostCopy, port, requestCopy, answer, options);
-    if (result.Ok() && use.Then) {
-      building_ = true;
-      use.Then(answer);
-    }
-    if (use.Finally) use.Finally();
+  std::thread worker([&] {
+    work();
     done = true;
     // A plain posted event: nothing shared with the window but Qt's own event queue.
     QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit));
@@ -130,7 +131,6 @@ TFetchResult TRequestRunner::RunOnWorker(const std::string& host, int32_t port,
   loop.exec();
   if (!done) cancel_ = true;
   worker.join();
-  return result;
 }
 
 void TRequestRunner::RunSave(
@@ -140,32 +140,20 @@ void TRequestRunner::RunSave(
   BeginRun();
 
   std::exception_ptr failure;
-  {
-    std::atomic<bool> done{false};
-    QEventLoop loop;
-    const tolvane::model::TWriteControl control{&cancel_, &received_};
-    std::thread worker;
-    try {
-      // Until the join the worker touches only the file, what `write` reads (the window changes
-      // nothing while busy), `failure` and the atomics.
-      worker = std::thread([&] {
-        try {
-          write(control);
-        } catch (...) {
-          failure = std::current_exception();
-        }
-        done = true;
-        QCoreApplication::postEvent(&loop, new QEvent(QEvent::Quit));
-      });
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (worker.joinable()) {
-      // Returns when the worker is done, or early when the application quits.
-      loop.exec();
-      if (!done) cancel_ = true;
-      worker.join();
-    }
+  const tolvane::model::TWriteControl control{&cancel_, &received_};
+  try {
+    // Until the join the worker touches only the file, what `write` reads (the window changes
+    // nothing while busy), `failure` and the atomics.
+    RunOnWorker([&] {
+      try {
+        write(control);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+  } catch (...) {
+    // No thread to run it on.
+    failure = std::current_exception();
   }
 
   EndRun();

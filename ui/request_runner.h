@@ -64,9 +64,11 @@ class TRequestRunner : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  tolvane::net::TFetchResult RunOnWorker(const std::string& host, int32_t port,
-                                         std::string_view request, std::string& answer,
-                                         const tolvane::nav::TAnswerUse& use);
+  // The transport's options for a request with the current limits, stopped by Stop.
+  tolvane::net::TRequestOptions OptionsFor(const tolvane::nav::TAnswerUse& use);
+  // Runs `work` on a worker thread while the window waits in a local event loop; an early quit
+  // of the application stops the run. Throws std::system_error when no thread can be started.
+  void RunOnWorker(const std::function<void()>& work);
   bool InWindow(QObject* object) const;
   // What every run (request or save) does before its worker starts and after it ends: the
   // guard, the timers and the progress line.

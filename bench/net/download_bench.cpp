@@ -3,8 +3,6 @@
 // runs in a child process of its own, so that each peak (VmHWM) is its own.
 //
 //   bench_download [MiB]
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/loopback_listener.h"
 #include "model/spool_file.h"
 #include "net/transport.h"
 
@@ -27,18 +26,12 @@ namespace {
 
 // Sends `bytes` bytes to one connection after its request line, then closes.
 uint16_t ServeOnce(uint64_t bytes) {
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 1) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+  const TLoopbackListener site = ListenOnLoopback(1);
+  if (site.Fd < 0) {
     std::perror("listen");
     std::exit(1);
   }
-  std::thread([listener, bytes] {
+  std::thread([listener = site.Fd, bytes] {
     const int connection = accept(listener, nullptr, nullptr);
     char request[4096];
     recv(connection, request, sizeof request, 0);
@@ -52,7 +45,7 @@ uint16_t ServeOnce(uint64_t bytes) {
     close(connection);
     close(listener);
   }).detach();
-  return ntohs(address.sin_port);
+  return site.Port;
 }
 
 std::string VmHWM() {

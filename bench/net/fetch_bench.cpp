@@ -6,9 +6,7 @@
 // With the path of tolvane-probe, it also times whole processes from start to exit, in turns:
 // `tolvane-probe fetch` with its output to /dev/null against `curl -s -o /dev/null`, and
 // reports the probe's peak resident memory.
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -26,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/loopback_listener.h"
 #include "net/transport.h"
 
 using namespace tolvane::net;
@@ -41,20 +40,13 @@ class TBulkServer {
  public:
   TBulkServer() : body_(kAnswerSize, '\0') {
     for (size_t i = 0; i < body_.size(); ++i) body_[i] = static_cast<char>((i * 131) >> 3);
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int on = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 16) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    const TLoopbackListener listener = ListenOnLoopback(16);
+    if (listener.Fd < 0) {
       std::perror("listen");
       std::exit(1);
     }
-    port_ = ntohs(address.sin_port);
+    listener_ = listener.Fd;
+    port_ = listener.Port;
     thread_ = std::thread([this] { Serve(); });
   }
 

@@ -9,8 +9,6 @@
 //                              fetch cost the window without any writing
 //
 //   bench_ui_save [FOLDER]     the files are written in FOLDER (default: the temporary folder)
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +25,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/loopback_listener.h"
 #include "bench/ui/timer_lateness.h"
 #include "tests/ui/ui_harness.h"
 
@@ -51,16 +50,10 @@ void SendRepeated(int connection, const std::string& pattern, int64_t total,
 
 // The child: one connection at a time, each answer made as it is sent.
 [[noreturn]] void RunSite(int toParent, int fromParent) {
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 8) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    _exit(1);
-  const uint16_t port = ntohs(address.sin_port);
+  const TLoopbackListener site = ListenOnLoopback(8);
+  if (site.Fd < 0) _exit(1);
+  const int listener = site.Fd;
+  const uint16_t port = site.Port;
   if (write(toParent, &port, sizeof port) != sizeof port) _exit(1);
   const std::string home =
       MenuLine('1', {"Big page", "/page"}) + MenuLine('9', {"Big file", "/file.bin"}) + ".\r\n";

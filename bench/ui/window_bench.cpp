@@ -13,8 +13,6 @@
 //                        another thread during a load: the window seen from outside
 //   Esc                  an Esc pressed at 20 moments spread over a load to the request ended
 //                        with the page on show intact; the worst of them
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/loopback_listener.h"
 #include "bench/ui/timer_lateness.h"
 #include "tests/ui/ui_harness.h"
 #include "ui/content_view.h"
@@ -102,16 +101,10 @@ int64_t MonotonicNs() {
       {"/line1m", MenuLine('i', {std::string(1 << 20, 'L')}) + ".\r\n"},
       {"/refused", std::string(30000000, '\n')},
   };
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 8) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    _exit(1);
-  const uint16_t port = ntohs(address.sin_port);
+  const TLoopbackListener site = ListenOnLoopback(8);
+  if (site.Fd < 0) _exit(1);
+  const int listener = site.Fd;
+  const uint16_t port = site.Port;
   if (write(toParent, &port, sizeof port) != sizeof port) _exit(1);
   for (;;) {
     pollfd waits[2] = {{listener, POLLIN, 0}, {fromParent, POLLIN, 0}};

@@ -92,7 +92,7 @@ TEST(ByteScan, OnePassFindsWhatTheSeparateRulesAndCountsFind) {
       std::vector<std::string> lines;
       std::vector<size_t> starts;
       const TLineScanResult scan = ScanLines(
-          text, {.ToEnd = toEnd, .Lines = true, .Starts = true},
+          text, {.VisitTail = toEnd, .VisitLines = true, .VisitStarts = true},
           [&](std::string_view line) {
             lines.emplace_back(line);
             return true;
@@ -108,7 +108,7 @@ TEST(ByteScan, OnePassFindsWhatTheSeparateRulesAndCountsFind) {
       // A visit that ends the lines stops them, while the altered bytes still count every line.
       size_t visited = 0;
       const TLineScanResult afterStop = ScanLines(
-          text, {.ToEnd = toEnd, .Lines = true, .Starts = false},
+          text, {.VisitTail = toEnd, .VisitLines = true, .VisitStarts = false},
           [&](std::string_view) { return ++visited < 3; }, [](size_t) {});
       EXPECT_EQ(visited, std::min<size_t>(3, expectedLines.size()));
       EXPECT_EQ(afterStop.Altered, scan.Altered);

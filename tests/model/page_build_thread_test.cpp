@@ -39,10 +39,10 @@ TEST(TPageBuildThread, BuildsTheOneShotPageAndStaysCloseBehind) {
     received.append(answer, at, chunk);
     at += chunk;
     beside.Feed(received);
-    // Every whole line but for the last MostBehind bytes is built when Feed returns.
-    if (received.size() > TPageBuildThread::MostBehind) {
+    // Every whole line but for the last kMostBehind bytes is built when Feed returns.
+    if (received.size() > TPageBuildThread::kMostBehind) {
       const size_t lastLf =
-          received.rfind('\n', received.size() - TPageBuildThread::MostBehind - 1);
+          received.rfind('\n', received.size() - TPageBuildThread::kMostBehind - 1);
       if (lastLf != std::string::npos) {
         ASSERT_GE(builder.BytesBuilt(), static_cast<int64_t>(lastLf + 1));
       }

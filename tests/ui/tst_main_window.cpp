@@ -84,10 +84,11 @@ void TstMainWindow::StartUpAsksTheHomeServerForItsRootMenu() {
   QCOMPARE(window->Address().text(), QString("gopher://127.0.0.1"));
   QVERIFY(window->Browser().History().empty());
 
-  // Only the first show starts up, and only once, fallback timer and all.
+  // Only the first show starts up, and only once: the start-up fallback timer, which has run out
+  // by the end of this wait, asks for nothing more.
   window->hide();
   window->show();
-  QTest::qWait(1500);
+  QTest::qWait(static_cast<int>((TMain::kStartUpFallback * 3 / 2).count()));
   QCOMPARE(window->Requests.size(), 1u);
 }
 

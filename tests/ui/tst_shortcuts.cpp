@@ -44,12 +44,12 @@ class TstShortcuts : public QObject {
   Q_OBJECT
 
  private slots:
-  void NavigationKeys_data();
-  void NavigationKeys();
+  void BackReloadAndHomeKeysNavigate_data();
+  void BackReloadAndHomeKeysNavigate();
   void BackspaceInTheAddressFieldEdits();
   void AddressKeysSelectTheWholeField_data();
   void AddressKeysSelectTheWholeField();
-  void SaveAndQuit();
+  void CtrlSAsksWhereToSaveAndCtrlQCloses();
   void EveryRouteToACommandIsGuarded_data();
   void EveryRouteToACommandIsGuarded();
   void FindOpensAndEscapeCloses();
@@ -57,7 +57,7 @@ class TstShortcuts : public QObject {
   void EscapeStopsARequestWithTheFindBarOpen();
 };
 
-void TstShortcuts::NavigationKeys_data() {
+void TstShortcuts::BackReloadAndHomeKeysNavigate_data() {
   QTest::addColumn<QKeySequence>("keys");
   QTest::addColumn<QString>("wantSelector");
   QTest::addColumn<int>("wantPort");  // 0: the site's own port
@@ -70,7 +70,7 @@ void TstShortcuts::NavigationKeys_data() {
   QTest::newRow("Alt+Home") << QKeySequence(Qt::ALT | Qt::Key_Home) << "/" << 70 << 1;
 }
 
-void TstShortcuts::NavigationKeys() {
+void TstShortcuts::BackReloadAndHomeKeysNavigate() {
   QFETCH(QKeySequence, keys);
   QFETCH(QString, wantSelector);
   QFETCH(int, wantPort);
@@ -137,7 +137,7 @@ void TstShortcuts::AddressKeysSelectTheWholeField() {
   QCOMPARE(window->Requests.size(), 1u);
 }
 
-void TstShortcuts::SaveAndQuit() {
+void TstShortcuts::CtrlSAsksWhereToSaveAndCtrlQCloses() {
   TDialogCloser dialogs;
   TSite site;
   site.Set("", kMenu);
