@@ -2,12 +2,17 @@
 // rows and lines without the code under test.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "model/arriving_page.h"
 #include "model/elements.h"
 
 // Unlike assert, always compiled in: the targets are built as release programs too.
@@ -70,6 +75,36 @@ inline std::vector<std::string_view> Pieces(std::string_view line) {
     for (char c : line) visible = visible || static_cast<unsigned char>(c) > 32;
     if (!visible) return pieces;
   }
+}
+
+// The page of `answer` built as the window builds it: through TArrivingPage, fed in chunks of
+// random sizes (one byte to all of it, drawn from the answer's own bytes so that a replay cuts
+// the same), its bytes in place so that a large one is built on the second thread.
+inline tolvane::model::TPage ArrivingPage(tolvane::model::TPageKind kind, std::string_view answer) {
+  uint64_t seed = 14695981039346656037ull;
+  for (unsigned char c : answer) seed = (seed ^ c) * 1099511628211ull;
+  std::mt19937_64 random(seed);
+  constexpr uint64_t kNoBudget = std::numeric_limits<uint64_t>::max();
+  std::string received;
+  received.reserve(answer.size());
+  tolvane::model::TArrivingPage arriving(kind, kNoBudget);
+  for (size_t at = 0; at < answer.size();) {
+    // Mostly small chunks, which cut lines, CR LF pairs and blocks everywhere; some large ones.
+    const size_t most = random() % 4 == 0 ? answer.size() : 70;
+    const size_t chunk = 1 + static_cast<size_t>(random() % most);
+    received.append(answer.substr(at, chunk));
+    at += chunk;
+    arriving.Receive(received, true, nullptr);
+  }
+  arriving.Finish(received);
+  arriving.End(received);
+  FUZZ_CHECK(!arriving.TooLarge());
+  if (!arriving.Page()) {
+    // Only an empty answer makes no page: the window takes it for a failed load.
+    FUZZ_CHECK(answer.empty());
+    return tolvane::model::BuildPage(kind, std::string(), kNoBudget);
+  }
+  return std::move(*arriving.Page());
 }
 
 }  // namespace fuzz

@@ -6,6 +6,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "model/gopher_menu.h"
+#include "model/page.h"
 
 using namespace tolvane::model;
 
@@ -37,7 +38,10 @@ TElementType TypeOf(char c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view menu(reinterpret_cast<const char*>(data), size);
-  const TElementList rows = ParseGopherCode(menu);
+  // The rows the window shows: built as they arrive, in chunks of random sizes.
+  const TPage page = fuzz::ArrivingPage(TPageKind::GopherMenu, menu);
+  const TElementList& rows = page.Rows;
+  FUZZ_CHECK(fuzz::SameRows(rows, ParseGopherCode(menu)));
   const std::vector<std::string> lines = fuzz::RowLines(menu);
 
   size_t count = 0;

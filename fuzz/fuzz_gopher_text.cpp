@@ -7,6 +7,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "model/gopher_menu.h"
+#include "model/page.h"
 #include "model/text_page.h"
 
 using namespace tolvane::model;
@@ -16,8 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string menu = ConvertGopherCode(text);
   FUZZ_CHECK(menu.size() >= 3 && menu.compare(menu.size() - 3, 3, ".\r\n") == 0);
   const TElementList twoSteps = ParseGopherCode(menu);
-  const TElementList onePass = GopherTextRows(text);
+  // The rows the window shows: built as they arrive, in chunks of random sizes.
+  const TPage page = fuzz::ArrivingPage(TPageKind::GopherText, text);
+  const TElementList& onePass = page.Rows;
   FUZZ_CHECK(fuzz::SameRows(twoSteps, onePass));
+  FUZZ_CHECK(fuzz::SameRows(GopherTextRows(text), onePass));
 
   // The rows as the rules describe them: each line up to the first "." alone, its first dot
   // dropped when it begins with "..", cut into pieces whose TABs become eight spaces.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "model/page.h"
 #include "model/page_source.h"
 
 using namespace tolvane::model;
@@ -64,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(moved.empty() && moved.SavedBytes().empty());
   moved.AddText(std::string(text));
   CheckLines(moved, lines);
+
+  // The page source the window keeps: built with the menu's rows as they arrive.
+  const TPage page = fuzz::ArrivingPage(TPageKind::GopherMenu, text);
+  FUZZ_CHECK(page.Source.Text() == text);
+  CheckLines(page.Source, lines);
 
   const size_t cut = size == 0 ? 0 : data[0] % (size + 1);
   TPageSource parts;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "model/page.h"
 #include "model/text_page.h"
 
 using namespace tolvane::model;
@@ -15,8 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string lines = ConvertSpartanCode(answer);
   FUZZ_CHECK(lines.find('\r') == std::string::npos);
   const TElementList twoSteps = ParseSpartanCode(lines);
-  const TElementList onePass = SpartanTextRows(answer);
+  // The rows the window shows: built as they arrive, in chunks of random sizes.
+  const TPage page = fuzz::ArrivingPage(TPageKind::Spartan, answer);
+  const TElementList& onePass = page.Rows;
   FUZZ_CHECK(fuzz::SameRows(twoSteps, onePass));
+  FUZZ_CHECK(fuzz::SameRows(SpartanTextRows(answer), onePass));
 
   std::vector<std::string_view> expected;
   const std::vector<std::string> sourceLines = fuzz::RowLines(answer);

@@ -4,9 +4,16 @@
 
 namespace tolvane::model {
 
-#if defined(__SSE2__)
+#if TOLVANE_SSE2_SCAN
 
 namespace {
+
+// The sum of the 16 byte-wide counters in `sums`.
+uint64_t SumOfBytes(__m128i sums) {
+  const __m128i halves = _mm_sad_epu8(sums, _mm_setzero_si128());
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(halves)) +
+         static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+}
 
 // Adds, for each of `needles`, the bytes of `text` equal to it. Byte-wide counters are summed
 // into 64-bit ones before they can overflow.

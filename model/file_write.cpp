@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
+
+#include "model/kept_bytes.h"
 
 namespace tolvane::model {
 
@@ -19,13 +20,16 @@ std::string CreateError(const std::string& name, const char* reason) {
   return "Unable to create file \"" + name + "\": " + reason;
 }
 
-// A name of its own in `folder`, hidden and short whatever the target's name.
-std::string UniqueName(const std::string& folder) {
-  static thread_local std::mt19937_64 random{std::random_device()()};
-  char tail[32];
-  std::snprintf(tail, sizeof tail, ".tolvane-save-%012llx",
-                static_cast<unsigned long long>(random() & 0xffffffffffffull));
-  return (folder == "/" ? std::string() : folder) + "/" + tail;
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Keeps at most `size` bytes of `name`, cut before a UTF-8 character rather than inside one.
+std::string CutName(const std::string& name, size_t size) {
+  if (name.size() <= size) return name;
+  while (size > 0 && (static_cast<unsigned char>(name[size]) & 0xc0) == 0x80) --size;
+  return name.substr(0, size);
 }
 
 // Gives the nameless file `fd` the name `path`, which must not exist.
@@ -47,7 +51,50 @@ void SyncFolder(const std::string& folder) {
   ::close(dir);
 }
 
+// The path that `path` leads to once every symbolic link on the way is followed, as the system
+// itself follows them, whether the file at its end exists or not. Empty, with errno set, when
+// the links go round.
+std::string FollowLinks(const std::string& path) {
+  std::string at = path;
+  // The system's own limit on links followed in one lookup.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info;
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      if (hop == 0) return at;
+      // Existing: its plain name, as before a link to it was saved through.
+      if (char* real = ::realpath(at.c_str(), nullptr)) {
+        at = real;
+        std::free(real);
+      }
+      return at;
+    }
+    std::string to(static_cast<size_t>(info.st_size) + 1, '\0');
+    const ssize_t n = ::readlink(at.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<size_t>(n) >= to.size()) return at;  // changed meanwhile
+    to.resize(static_cast<size_t>(n));
+    // A relative link is read from the folder that holds it.
+    at = to.front() == '/' ? to : FolderOf(at) + "/" + to;
+  }
+  errno = ELOOP;
+  return {};
+}
+
+// A mode that the file system cannot keep (FAT through FUSE, say) is no reason to fail a save.
+bool ModeNotKept(int error) {
+  return error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
+}
+
 }  // namespace
+
+std::string PartName(const std::string& path, int attempt) {
+  const std::string folder = FolderOf(path);
+  const size_t slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string tail = attempt == 0 ? ".part" : "." + std::to_string(attempt + 1) + ".part";
+  // Within the longest name a folder takes (NAME_MAX).
+  return (folder == "/" ? std::string() : folder) + "/" + CutName(base, NAME_MAX - tail.size()) +
+         tail;
+}
 
 mode_t NewFileMode() {
   // Read without changing it: umask() would change it for every thread for a moment.
@@ -75,19 +122,11 @@ TSaveTarget ResolveSaveTarget(const std::string& fileName) {
     throw TFileError(CreateError(shown, kNulInName));
   }
   TSaveTarget target;
-  target.Path = fileName;
+  // Written in place, the file behind a link would have been filled: that one is replaced.
+  target.Path = FollowLinks(fileName);
+  if (target.Path.empty()) throw TFileError(CreateError(fileName, std::strerror(errno)));
+  target.Folder = FolderOf(target.Path);
   struct stat info;
-  if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    // Written in place, the file behind the link would have been filled: that one is replaced.
-    if (char* real = ::realpath(fileName.c_str(), nullptr)) {
-      target.Path = real;
-      std::free(real);
-    }
-  }
-  const size_t slash = target.Path.rfind('/');
-  target.Folder = slash == std::string::npos ? "."
-                  : slash == 0               ? "/"
-                                             : target.Path.substr(0, slash);
   if (::stat(target.Path.c_str(), &info) == 0) {
     target.Exists = true;
     target.InPlace = !S_ISREG(info.st_mode);
@@ -106,7 +145,7 @@ bool PlaceFile(int fd, const std::string& namedPath, const TSaveTarget& target,
   struct stat own;
   if (::fstat(fd, &own) != 0) return false;
   const mode_t mode = target.Exists ? target.OldMode & 0777 : NewFileMode();
-  if (::fchmod(fd, mode) != 0) return false;
+  if (::fchmod(fd, mode) != 0 && !ModeNotKept(errno)) return false;
   if (target.Exists && (own.st_uid != target.OldOwner || own.st_gid != target.OldGroup)) {
     // Only a privileged user may give it away; anyone else replaces with a file of their own.
     [[maybe_unused]] const int given = ::fchown(fd, target.OldOwner, target.OldGroup);
@@ -122,19 +161,15 @@ bool PlaceFile(int fd, const std::string& namedPath, const TSaveTarget& target,
   } else if (!target.Exists && LinkNameless(fd, target.Path)) {
     placed = true;
   } else if (target.Exists || errno == EEXIST) {
-    // A name can only be given where none is: a hidden one first, then renamed over.
-    std::string hidden;
-    bool linked = false;
-    for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
-      hidden = UniqueName(target.Folder);
-      linked = LinkNameless(fd, hidden);
-      if (!linked && errno != EEXIST) break;
-    }
-    if (linked) {
-      placed = ::rename(hidden.c_str(), target.Path.c_str()) == 0;
+    // A name can only be given where none is: the stand-in's first, then renamed over.
+    const std::string part =
+        TakeFreeName([&](int attempt) { return PartName(target.Path, attempt); },
+                     [&](const std::string& path) { return LinkNameless(fd, path); });
+    if (!part.empty()) {
+      placed = ::rename(part.c_str(), target.Path.c_str()) == 0;
       if (!placed) {
         const int error = errno;
-        ::unlink(hidden.c_str());
+        ::unlink(part.c_str());
         errno = error;
       }
     }
@@ -158,25 +193,35 @@ TFileWriter::TFileWriter(const std::string& fileName, TNewFile kind, const TWrit
     if (fd_ < 0) throw TFileError(CreateError(name_, std::strerror(errno)));
     return;
   }
-  if (kind == TNewFile::Nameless) {
-    fd_ = ::open(target_.Folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    // Only a file system without nameless files falls back; any other reason is the folder's.
-    if (fd_ < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-      throw TFileError(CreateError(name_, std::strerror(errno)));
+  // Only the user may read it until it takes the target's place, as the nameless one.
+  fd_ = CreateNewFile(
+      target_.Folder, kind, 0600, [&](int attempt) { return PartName(target_.Path, attempt); },
+      namedPath_);
+  if (fd_ >= 0) return;
+  const int error = errno;
+  // A folder the user may not write can still hold a file they may: written over in place.
+  if (target_.Exists && (error == EACCES || error == EPERM)) {
+    do {
+      fd_ = ::open(target_.Path.c_str(), O_RDWR | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ >= 0) {
+      try {
+        kept_ = std::make_unique<TKeptBytes>(fd_, name_);
+      } catch (...) {
+        ::close(fd_);
+        throw;
+      }
+      if (::ftruncate(fd_, 0) == 0) return;
+      const int cut = errno;
+      ::close(fd_);
+      throw TFileError(CreateError(name_, std::strerror(cut)));
+    }
   }
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    namedPath_ = UniqueName(target_.Folder);
-    fd_ = ::open(namedPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST && errno != EINTR) break;
-  }
-  if (fd_ < 0) {
-    const int error = errno;
-    namedPath_.clear();
-    throw TFileError(CreateError(name_, std::strerror(error)));
-  }
+  throw TFileError(CreateError(name_, std::strerror(error)));
 }
 
 TFileWriter::~TFileWriter() {
+  if (kept_ && !committed_) kept_->PutBack(fd_);
   if (fd_ >= 0) ::close(fd_);
   if (!committed_ && !namedPath_.empty()) ::unlink(namedPath_.c_str());
 }
@@ -187,18 +232,17 @@ void TFileWriter::Fail(int error) const {
 
 void TFileWriter::Write(std::string_view bytes) {
   control_.Check();
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
-    bytes.remove_prefix(static_cast<size_t>(n));
-    control_.Add(n);
-  }
+  if (const int error = WriteAll(fd_, bytes)) Fail(error);
+  control_.Add(static_cast<int64_t>(bytes.size()));
 }
 
 void TFileWriter::Commit() {
   control_.Check();
-  if (!target_.InPlace && !PlaceFile(fd_, namedPath_, target_, name_)) Fail(errno);
+  if (kept_) {
+    if (::fsync(fd_) != 0) Fail(errno);
+  } else if (!target_.InPlace && !PlaceFile(fd_, namedPath_, target_, name_)) {
+    Fail(errno);
+  }
   committed_ = true;
 }
 

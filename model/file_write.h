@@ -1,16 +1,21 @@
 // Saving a file without ever destroying what it replaces: the bytes go to a new file in the
-// target's folder (nameless where the system can make one), are flushed to disk, and only then
-// take the target's name. Until then, and after any failure or stop, the target is as it was and
-// nothing new is left in its folder. Failures are raised with the messages the user sees.
+// target's folder (nameless where the system can make one, else named after the target with
+// ".part"), are flushed to disk, and only then take the target's name. Until then, and after any
+// failure or stop, the target is as it was and nothing new is left in its folder. A folder that
+// takes no new file is written in place, the old bytes kept aside to be put back on a failure.
+// Failures are raised with the messages the user sees.
 #pragma once
 
 #include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "model/new_file.h"
 
 namespace tolvane::model {
 
@@ -42,12 +47,10 @@ struct TWriteControl {
   }
 };
 
-// A new file is nameless (O_TMPFILE) where the system allows, so that nothing stays whatever
-// ends the process; Named forces the fallback every system has, a hidden unique name.
-enum class TNewFile { Nameless, Named };
+class TKeptBytes;
 
-// Where a save lands. A symbolic link is followed, so that the file it points to is replaced
-// and the link stays.
+// Where a save lands. A symbolic link is followed, so that the file it names is replaced (or
+// made, when it does not exist yet) and the link stays.
 struct TSaveTarget {
   std::string Path;  // what is renamed over
   std::string Folder;
@@ -58,27 +61,34 @@ struct TSaveTarget {
   uid_t OldOwner = 0;
   gid_t OldGroup = 0;
 };
-// Throws TFileError "Unable to create file "NAME": REASON" for a name holding a NUL, and for an
-// existing file that the user may not write (it would not have been emptied either).
+// Throws TFileError "Unable to create file "NAME": REASON" for a name holding a NUL, for links
+// that lead round in a loop, and for an existing file that the user may not write (it would not
+// have been emptied either).
 TSaveTarget ResolveSaveTarget(const std::string& fileName);
 
 // The mode of a new file: 0666 less the process's file-creation mask.
 mode_t NewFileMode();
 
+// The name of the new file that stands in for `path` while it is written, where it cannot be
+// nameless: "page.txt.part", then "page.txt.2.part" and so on, in the same folder.
+std::string PartName(const std::string& path, int attempt);
+
 // Gives the open file `fd` (nameless, or named `namedPath`) the target's name on the same file
-// system: the mode and owner of the file it replaces (those of a new file otherwise), flushed to
-// disk, then renamed over the target. False, with nothing changed, when it cannot be done (another
-// file system, say); throws TFileError when the flush fails.
+// system: the mode and owner of the file it replaces (those of a new file otherwise, as far as
+// the file system keeps modes), flushed to disk, then renamed over the target. False, with nothing
+// changed, when it cannot be done (another file system, say); throws TFileError when the flush
+// fails.
 bool PlaceFile(int fd, const std::string& namedPath, const TSaveTarget& target,
                const std::string& shownName);
 
 class TFileWriter {
  public:
-  // Makes the new file beside the target. Throws TFileError "Unable to create file "NAME":
-  // REASON", also for a name holding a NUL.
+  // Makes the new file beside the target, or where the folder takes none, keeps the old bytes of
+  // the target aside. Throws TFileError "Unable to create file "NAME": REASON", also for a name
+  // holding a NUL.
   explicit TFileWriter(const std::string& fileName, TNewFile kind = TNewFile::Nameless,
                        const TWriteControl& control = {});
-  // Without Commit, the new file goes and the target stays as it was.
+  // Without Commit, the new file goes and the target stays as it was (or has its old bytes back).
   ~TFileWriter();
   TFileWriter(const TFileWriter&) = delete;
   TFileWriter& operator=(const TFileWriter&) = delete;
@@ -96,7 +106,8 @@ class TFileWriter {
   TSaveTarget target_;
   TWriteControl control_;
   int fd_ = -1;
-  std::string namedPath_;  // empty while nameless, or when written in place
+  std::string namedPath_;             // empty while nameless, or when written in place
+  std::unique_ptr<TKeptBytes> kept_;  // the target's old bytes, while written in place
   bool committed_ = false;
 };
 

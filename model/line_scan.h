@@ -4,6 +4,7 @@
 // where the separate passes of those rules cost several times more than the one.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,7 +61,7 @@ TLineScanResult ScanLines(std::string_view text, TLineScan how, Line&& line, Sta
                                     ? tally.MasksOf(data + base)
                                     : LineEndMasksOfPart(data + base, size - base, tally);
     for (uint64_t ends = masks.Lf | masks.Cr; ends != 0; ends &= ends - 1) {
-      const int bit = __builtin_ctzll(ends);
+      const int bit = std::countr_zero(ends);
       const size_t at = base + static_cast<size_t>(bit);
       if ((masks.Cr >> bit) & 1) {
         if (firstCr == SIZE_MAX) firstCr = at;

@@ -6,39 +6,23 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <random>
 
 namespace tolvane::model {
 
-namespace {
-
-std::string TemporaryFolder() {
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  return error ? std::string("/tmp") : folder.string();
-}
-
-}  // namespace
-
 TSpoolFile::TSpoolFile(TNewFile kind) : kind_(kind), folder_(TemporaryFolder()) {
   // Only the user may read it while it lies in the shared temporary folder; it gets the mode of
   // the file it replaces, or of any new file, when it takes the chosen name.
-  if (kind == TNewFile::Nameless)
-    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd_ < 0) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      path_ = folder_ + "/tolvane-download-" + std::to_string(random() % 1000000000000ull);
-      fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd_ < 0 && errno != EEXIST && errno != EINTR) break;
-    }
-  }
+  std::mt19937_64 random{std::random_device()()};
+  fd_ = CreateNewFile(
+      folder_, kind, 0600,
+      [&](int) {
+        return folder_ + "/tolvane-download-" + std::to_string(random() % 1000000000000ull);
+      },
+      path_);
   if (fd_ < 0) {
     const int error = errno;
-    path_.clear();
     throw TFileError("Unable to create a temporary file for the download in \"" + folder_ +
                      "\": " + std::strerror(error));
   }
@@ -50,17 +34,10 @@ TSpoolFile::~TSpoolFile() {
 }
 
 void TSpoolFile::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      throw TFileError("Unable to keep the download in the temporary folder (\"" +
-                       (path_.empty() ? folder_ : path_) + "\"): " + std::strerror(error));
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-    size_ += static_cast<uint64_t>(n);
-  }
+  if (const int error = WriteAll(fd_, bytes))
+    throw TFileError("Unable to keep the download in the temporary folder (\"" +
+                     (path_.empty() ? folder_ : path_) + "\"): " + std::strerror(error));
+  size_ += bytes.size();
 }
 
 void TSpoolFile::SaveToFile(const std::string& fileName, const TWriteControl& control) {

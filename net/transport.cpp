@@ -13,9 +13,6 @@ namespace tolvane::net {
 
 namespace {
 
-// Every read of a call goes through this one buffer.
-constexpr size_t kReceiveBufferSize = 65536;
-
 // Past this size the answer stops growing by the string's own steps: it moves once into room for
 // all that the size limit allows, advised for huge pages.
 constexpr size_t kLargeAnswer = 1 << 20;
@@ -99,11 +96,11 @@ TFetchResult Fetch(const std::string& host, int32_t port, std::string_view reque
     line.append(request).append("\r\n");
     socket.Write(line);
 
-    auto buffer = std::make_unique<char[]>(kReceiveBufferSize);
+    auto buffer = std::make_unique<char[]>(kReceiveChunk);
     int64_t total = 0;
     TLowSpeedLimit lowSpeed(options);
     for (;;) {
-      std::ptrdiff_t count = socket.Read(buffer.get(), kReceiveBufferSize, lowSpeed.Deadline());
+      std::ptrdiff_t count = socket.Read(buffer.get(), kReceiveChunk, lowSpeed.Deadline());
       // A close and a receive error alike end the answer; the error is told below.
       if (count < 1) break;
       if (!lowSpeed.Count(count)) throw TSocketError("Read from " + socket.Peer() + " timed out.");

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -11,6 +12,10 @@
 #include <string_view>
 
 namespace tolvane::net {
+
+// Every read of a request goes through one buffer of this size: the most that one chunk of an
+// answer holds.
+inline constexpr size_t kReceiveChunk = 65536;
 
 struct TRequestOptions {
   // Set from another thread to stop the request promptly (name resolution, connect, reads).

@@ -7,13 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "model/gopher_menu.h"
-#include "model/page_source.h"
-#include "model/text_page.h"
 #include "nav/browser.h"
 #include "net/transport.h"
 #include "tools/probe_nav.h"
 #include "tools/probe_output.h"
+#include "tools/probe_page.h"
 
 using namespace tolvane::model;
 using namespace tolvane::net;
@@ -28,34 +26,16 @@ std::string ReadStdin() {
   return bytes;
 }
 
-void PrintRows(const TElementList& rows) {
-  std::string out;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    TElement row = rows[i];
-    out += std::to_string(static_cast<int>(row.ElementType));
-    out += '\t';
-    out += std::to_string(row.Top);
-    out += '\t';
-    AppendHex(row.Text, out);
-    out += '\t';
-    out += std::to_string(row.Fields.size());
-    for (size_t f = 0; f < row.Fields.size(); ++f) {
-      out += '\t';
-      AppendHex(row.Fields[f], out);
-    }
-    out += '\n';
-    if (out.size() > (1 << 20)) {
-      WriteStdout(out);
-      out.clear();
-    }
-  }
-  WriteStdout(out);
+// A port or chunk size in decimal; false for anything else.
+bool ReadNumber(const std::string& text, long long& number) {
+  char* end = nullptr;
+  number = std::strtoll(text.c_str(), &end, 10);
+  return !text.empty() && *end == '\0';
 }
 
 int Fetch(const std::string& host, const std::string& portText, const std::string& request) {
-  char* end = nullptr;
-  long long port = std::strtoll(portText.c_str(), &end, 10);
-  if (portText.empty() || *end != '\0') {
+  long long port = 0;
+  if (!ReadNumber(portText, port)) {
     std::fputs("usage: tolvane-probe fetch HOST PORT REQUEST\n", stderr);
     return 2;
   }
@@ -72,7 +52,8 @@ int Fetch(const std::string& host, const std::string& portText, const std::strin
 
 int Usage() {
   std::fputs(
-      "usage: tolvane-probe menu|text|spartan|lines < ANSWER\n"
+      "usage: tolvane-probe menu|text|spartan|lines [--chunk N] < ANSWER\n"
+      "       tolvane-probe menu|text|spartan|lines HOST PORT REQUEST\n"
       "       tolvane-probe savename < SELECTOR\n"
       "       tolvane-probe fetch HOST PORT REQUEST\n"
       "       tolvane-probe go ADDRESS | port TEXT | filename SELECTOR\n",
@@ -85,17 +66,31 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string_view call = argv[1];
-  if (argc == 2 && call == "menu") {
-    PrintRows(ParseGopherCode(ReadStdin()));
-  } else if (argc == 2 && call == "text") {
-    PrintRows(ParseGopherCode(ConvertGopherCode(ReadStdin())));
-  } else if (argc == 2 && call == "spartan") {
-    PrintRows(ParseSpartanCode(ConvertSpartanCode(ReadStdin())));
-  } else if (argc == 2 && call == "lines") {
-    TPageSource source;
-    source.AddText(ReadStdin());
-    WriteStdout(source.SavedBytes());
-  } else if (argc == 2 && call == "savename") {
+  struct TPageCall {
+    const char* Name;
+    TPageKind Kind;
+    TPagePrint Print;
+  };
+  // The page source is the menu's, and so its lines.
+  static constexpr TPageCall kPageCalls[] = {
+      {"menu", TPageKind::GopherMenu, TPagePrint::Rows},
+      {"text", TPageKind::GopherText, TPagePrint::Rows},
+      {"spartan", TPageKind::Spartan, TPagePrint::Rows},
+      {"lines", TPageKind::GopherMenu, TPagePrint::SavedLines},
+  };
+  for (const TPageCall& page : kPageCalls) {
+    if (call != page.Name) continue;
+    long long number = 0;
+    if (argc == 2) return ProbePage(page.Kind, page.Print, ReadStdin(), kReceiveChunk);
+    if (argc == 4 && std::string_view(argv[2]) == "--chunk" && ReadNumber(argv[3], number) &&
+        number > 0)
+      return ProbePage(page.Kind, page.Print, ReadStdin(), static_cast<size_t>(number));
+    if (argc == 5 && ReadNumber(argv[3], number))
+      return ProbeFetchedPage(page.Kind, page.Print, argv[2], static_cast<int32_t>(number),
+                              argv[4]);
+    return Usage();
+  }
+  if (argc == 2 && call == "savename") {
     // On stdin, so that the selector may hold a NUL.
     return ProbeSavename(ReadStdin());
   } else if (argc == 5 && call == "fetch") {
@@ -106,8 +101,6 @@ int main(int argc, char** argv) {
     return ProbePort(argv[2]);
   } else if (argc == 3 && call == "filename") {
     return ProbeFilename(argv[2]);
-  } else {
-    return Usage();
   }
-  return 0;
+  return Usage();
 }

@@ -1,5 +1,6 @@
-// The vectorized counts and the one-pass line scan against plain byte-by-byte readings of the same
-// rules, over texts of every length around the 16- and 64-byte blocks and the counters' flush.
+// The counts and the one-pass line scan against plain byte-by-byte readings of the same rules, over
+// texts of every length around the 16- and 64-byte blocks and the counters' flush. Built twice:
+// over SSE2 and over the plain loops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,8 +17,8 @@ using namespace tolvane::model;
 
 namespace {
 
-// Texts made mostly of line-end bytes, some long enough to need the byte counters flushed (after
-// 255 blocks of 16 bytes, or 63 of 64) more than once, and sizes around each block.
+// Texts made mostly of line-end bytes, some long enough to need the counts' byte-wide counters
+// summed (after 255 blocks of 16 bytes) more than once, and sizes around each block of 16 and 64.
 std::vector<std::string> Texts() {
   std::mt19937 random(11);
   const char alphabet[] = {'\n', '\r', '\t', 'a', '\xff', '\0'};
@@ -43,6 +44,15 @@ size_t Plain(const std::string& text, char c) {
 }
 
 }  // namespace
+
+// The switch is obeyed: the plain build takes the plain loops even where SSE2 is there.
+TEST(ByteScan, TakesTheRoadItWasBuiltFor) {
+#if defined(TOLVANE_PLAIN_SCAN) || !defined(__SSE2__)
+  EXPECT_EQ(TOLVANE_SSE2_SCAN, 0);
+#else
+  EXPECT_EQ(TOLVANE_SSE2_SCAN, 1);
+#endif
+}
 
 TEST(ByteScan, CountsAgreeWithAPlainCount) {
   for (const std::string& text : Texts()) {

@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -137,4 +139,56 @@ TEST(Probe, UnknownCallsAreRefused) {
   ProbeRun run = Probe("frobnicate");
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_EQ(run.out, "");
+}
+
+// Pages are built as the window builds them, from chunks: however the answer is cut, and whether
+// it comes on stdin or from a server as it arrives, the rows and lines are the same.
+TEST(Probe, PageCallsPrintTheSameWhateverTheChunksAndWhereverTheAnswerComesFrom) {
+  std::string big;  // past the size from which a second thread builds the page
+  for (int i = 0; big.size() < (5 << 19); ++i)
+    big += "1Item " + std::to_string(i) + "\t/s\th\t70" + (i % 3 ? "\r\n" : "\n");
+  const std::pair<const char*, std::string> cases[] = {
+      {"menu", "1a\tb\t\th\r\n\r\ni\n.\r\nafter\n"},
+      {"text", "x\ty\r\n..dot\r\n.\r\n" + std::string(200, 'w')},
+      {"spartan", "20 text/gemini\r\n\xff\t\r\r\n"},
+      {"lines", "A\r\nB\rC\n\r"},
+      {"menu", big},
+      {"lines", big},
+  };
+  for (const auto& [call, input] : cases) {
+    SCOPED_TRACE(std::string(call) + " of " + std::to_string(input.size()) + " bytes");
+    const ProbeRun whole = Probe(call, input);
+    ASSERT_EQ(whole.exitCode, 0);
+    ASSERT_FALSE(whole.out.empty());
+    for (const char* chunk : {"1", "2", "7", "4093"}) {
+      if (input.size() > 100000 && std::string(chunk) != "4093") continue;
+      const ProbeRun cut = Probe(std::string(call) + " --chunk " + chunk, input);
+      EXPECT_EQ(cut.exitCode, 0) << chunk;
+      EXPECT_TRUE(cut.out == whole.out) << "cut in chunks of " << chunk;
+    }
+    TLoopbackServer server(
+        TReply::Trickle(input, input.size() / 5 + 1, std::chrono::milliseconds(5)));
+    const ProbeRun fetched =
+        Probe(std::string(call) + " 127.0.0.1 " + std::to_string(server.Port()) + " /sel");
+    EXPECT_EQ(fetched.exitCode, 0);
+    EXPECT_TRUE(fetched.out == whole.out) << "fetched";
+    EXPECT_EQ(fetched.err, "");
+  }
+  const ProbeRun menu = Probe("menu", big);
+  EXPECT_EQ(std::count(menu.out.begin(), menu.out.end(), '\n'),
+            std::count(big.begin(), big.end(), '\n') + 1)
+      << "one row per line, and a blank row after the last LF";
+}
+
+TEST(Probe, PageCallsRefuseABadChunkAndReportAFailedFetch) {
+  for (const char* arguments : {"menu --chunk 0", "text --chunk -3", "spartan --chunk x",
+                                "lines --chunk", "menu --size 4"}) {
+    const ProbeRun run = Probe(arguments, "i\n");
+    EXPECT_EQ(run.exitCode, 2) << arguments;
+    EXPECT_EQ(run.out, "") << arguments;
+  }
+  const ProbeRun run = Probe("menu 127.0.0.1 0 /");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Failed to get data: Connect to 127.0.0.1:0 failed.\n");
 }
