@@ -99,12 +99,13 @@ inline tolvane::model::TPage ArrivingPage(tolvane::model::TPageKind kind, std::s
   arriving.Finish(received);
   arriving.End(received);
   FUZZ_CHECK(!arriving.TooLarge());
-  if (!arriving.Page()) {
+  std::optional<tolvane::model::TPage> page = arriving.TakePage();
+  if (!page) {
     // Only an empty answer makes no page: the window takes it for a failed load.
     FUZZ_CHECK(answer.empty());
     return tolvane::model::BuildPage(kind, std::string(), kNoBudget);
   }
-  return std::move(*arriving.Page());
+  return std::move(*page);
 }
 
 }  // namespace fuzz

@@ -41,7 +41,7 @@ void PrintRows(const TElementList& rows) {
 
 // Prints what `arriving` made of `answer` once it has ended.
 int PrintPage(TArrivingPage& arriving, TPageKind kind, TPagePrint print, std::string& answer) {
-  std::optional<TPage>& page = arriving.Page();
+  std::optional<TPage> page = arriving.TakePage();
   if (!page && !arriving.TooLarge()) {
     // An empty answer, which the window takes for a failed load and builds nothing of: its page
     // is the reference one.
