@@ -69,7 +69,7 @@ TEST(TextWrap, TabsExpandInGopherTextButStayInSpartan) {
   EXPECT_THAT(Texts(GopherText("a\tb")), ElementsAre("a        b"));
   EXPECT_THAT(Texts(SpartanPage("a\tb")), ElementsAre("a\tb", ""));
   // A TAB counts as one byte of the 80.
-  EXPECT_THAT(Texts(GopherText("\t" + std::string(80, 'x'))),
+  EXPECT_THAT(Texts(GopherText(std::string("\t").append(80, 'x'))),
               ElementsAre(std::string(8, ' ') + std::string(79, 'x'), "x"));
 }
 
