@@ -391,8 +391,9 @@ QRect TAddressEdit::LineRect(const TShown* shown) const {
   if (text_.isEmpty())
     height = std::max(height, metrics.boundingRect(placeholder_).height());
   else if (shown)
-    height = std::max(
-        height, metrics.boundingRect(text_.mid(shown->From, shown->To - shown->From)).height());
+    // What is drawn, codes in place of hidden characters: a font that has a glyph of its own for
+    // one of those must not move the line.
+    height = std::max(height, metrics.boundingRect(shown->Layout.text()).height());
   const int top = r.y() + (r.height() - height + 1) / 2;
   return QRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, height);
 }
