@@ -127,8 +127,9 @@ class TAddressEdit : public QWidget {
   bool Edit(qsizetype from, qsizetype to, const QString& with, TRun run);
   // Replaces the selection as an undo step of its own: a paste or a drop.
   bool EditAlone(const QString& with);
-  // Removes [from, to) as a removed selection, first to the clipboard when asked.
-  void Remove(qsizetype from, qsizetype to, bool toClipboard);
+  // Removes the text between `anchor` and `cursor` as a selection would be removed (undo selects
+  // it again), first to the clipboard when asked.
+  void Remove(qsizetype anchor, qsizetype cursor, bool toClipboard);
 
   void MoveCursor(qsizetype position, bool mark);
   void Select(qsizetype anchor, qsizetype cursor);
