@@ -5,11 +5,13 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFocusEvent>
+#include <QGlyphRun>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QRawFont>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QStyleHints>
@@ -32,9 +34,6 @@ constexpr int kVerticalMargin = 1;
 constexpr qsizetype kReach = 256;
 // The most text laid out at once: wider than any screen unless most of it draws nothing.
 constexpr qsizetype kMaxShaped = 1 << 13;
-// Starts everything drawn left to right, in the order held: no character can reorder the rest
-// (those that could change it back are drawn as codes).
-constexpr char16_t kLeftToRightOverride = 0x202D;
 
 // Characters that draw nothing or reorder what follows; drawn as their code instead.
 bool IsShownAsCode(char32_t c) {
@@ -53,6 +52,13 @@ qsizetype CharacterStart(const QString& text, qsizetype at) {
   return at;
 }
 
+// Browsers' address bars drop the line breaks of a pasted or dropped address.
+QString WithoutLineBreaks(QString text) {
+  text.remove(QLatin1Char('\r'));
+  text.remove(QLatin1Char('\n'));
+  return text;
+}
+
 }  // namespace
 
 // A slice of the text as drawn: its characters, with codes in place of hidden ones, laid out.
@@ -68,6 +74,23 @@ struct TAddressEdit::TShown {
   }
   qreal X(qsizetype position) const { return Layout.lineAt(0).cursorToX(Drawn(position)); }
   qreal Width() const { return Layout.lineAt(0).naturalTextWidth(); }
+  // The left and right of the glyphs drawn for the characters [from, to), whichever way they
+  // read; the caret's place where none are.
+  std::pair<qreal, qreal> Edges(qsizetype from, qsizetype to) const {
+    const int first = Drawn(from);
+    qreal left = 1e300;
+    qreal right = -1e300;
+    for (const QGlyphRun& run : Layout.lineAt(0).glyphRuns(first, Drawn(to) - first)) {
+      const QList<QPointF> advances = run.rawFont().advancesForGlyphIndexes(run.glyphIndexes());
+      const QList<QPointF> at = run.positions();
+      for (qsizetype i = 0; i < at.size() && i < advances.size(); ++i) {
+        left = std::min(left, at[i].x());
+        right = std::max(right, at[i].x() + advances[i].x());
+      }
+    }
+    if (left > right) return {X(from), X(to)};
+    return {left, right};
+  }
   // The position whose drawn text holds drawn index `drawn`.
   qsizetype Position(int drawn) const {
     const auto after = std::upper_bound(At.begin(), At.end(), drawn);
@@ -97,33 +120,25 @@ TAddressEdit::TAddressEdit(const QString& homeAddress, QWidget* parent) : QWidge
 TAddressEdit::~TAddressEdit() = default;
 
 void TAddressEdit::ShowAddress(const QString& address) {
-  setText(address);
-  viewStart_ = 0;
-  scroll_ = 0;
-  showingStart_ = true;
-  update();
+  SetWhole(address, TView::Keep);
 }
 
 void TAddressEdit::setText(const QString& text) {
-  const QString before = text_;
-  const qsizetype oldCursor = cursor_;
-  const bool hadSelection = hasSelectedText();
+  SetWhole(text, TView::FollowCaret);
+}
+
+void TAddressEdit::SetWhole(const QString& text, TView view) {
+  const TCaret was = Caret();
+  const TChange change{0, text_, text};
   text_ = text;
   cursor_ = anchor_ = text_.size();
   edits_.clear();
   done_ = 0;
-  if (QAccessible::isActive() && before != text_) {
-    QAccessibleTextUpdateEvent changed(this, 0, before, text_);
-    QAccessible::updateAccessibility(&changed);
-  }
-  if (before != text_) emit textChanged(text_);
-  if (hadSelection) emit selectionChanged();
-  if (oldCursor != cursor_)
-    emit cursorPositionChanged(static_cast<int>(oldCursor), static_cast<int>(cursor_));
+  separate_ = false;
   viewStart_ = 0;
   scroll_ = 0;
-  KeepCaretInView();
-  update();
+  showingStart_ = view == TView::Keep;
+  Notify(was, change.Removed != change.Inserted ? &change : nullptr, view);
 }
 
 void TAddressEdit::setPlaceholderText(const QString& text) {
@@ -150,56 +165,47 @@ int TAddressEdit::selectionLength() const {
 
 void TAddressEdit::setSelection(int start, int length) {
   const qsizetype from = std::clamp<qsizetype>(start, 0, text_.size());
-  const qsizetype to = std::clamp<qsizetype>(from + length, 0, text_.size());
-  anchor_ = from;
-  MoveCursor(to, true);
-  emit selectionChanged();
+  Select(from, std::clamp<qsizetype>(from + length, 0, text_.size()));
 }
 
 void TAddressEdit::selectAll() {
-  anchor_ = 0;
-  MoveCursor(text_.size(), true);
-  emit selectionChanged();
+  Select(0, text_.size());
 }
 
 void TAddressEdit::deselect() {
-  if (!hasSelectedText()) return;
-  anchor_ = cursor_;
-  emit selectionChanged();
-  update();
+  if (hasSelectedText()) Select(cursor_, cursor_);
 }
 
 void TAddressEdit::insert(const QString& text) {
-  Edit(std::min(anchor_, cursor_), std::max(anchor_, cursor_), text);
+  Edit(std::min(anchor_, cursor_), std::max(anchor_, cursor_), text, TRun::Typing);
 }
 
 void TAddressEdit::undo() {
   if (done_ == 0) return;
   const TEdit& edit = edits_[--done_];
-  const QString before = text_;
+  const TCaret was = Caret();
+  const TChange change{edit.At, edit.Inserted, edit.Removed};
   text_.replace(edit.At, edit.Inserted.size(), edit.Removed);
-  anchor_ = edit.AnchorBefore;
-  const qsizetype old = cursor_;
   cursor_ = edit.CursorBefore;
-  Changed(before);
-  emit cursorPositionChanged(static_cast<int>(old), static_cast<int>(cursor_));
+  anchor_ = edit.AnchorBefore;
+  separate_ = true;
+  Notify(was, &change);
 }
 
 void TAddressEdit::redo() {
   if (done_ >= edits_.size()) return;
   const TEdit& edit = edits_[done_++];
-  const QString before = text_;
+  const TCaret was = Caret();
+  const TChange change{edit.At, edit.Removed, edit.Inserted};
   text_.replace(edit.At, edit.Removed.size(), edit.Inserted);
-  const qsizetype old = cursor_;
   cursor_ = anchor_ = edit.At + edit.Inserted.size();
-  Changed(before);
-  emit cursorPositionChanged(static_cast<int>(old), static_cast<int>(cursor_));
+  Notify(was, &change);
 }
 
 void TAddressEdit::cut() {
   if (!hasSelectedText()) return;
   copy();
-  insert(QString());
+  Edit(std::min(anchor_, cursor_), std::max(anchor_, cursor_), QString(), TRun::None);
 }
 
 void TAddressEdit::copy() const {
@@ -207,11 +213,23 @@ void TAddressEdit::copy() const {
 }
 
 void TAddressEdit::paste() {
-  const QString pasted = QGuiApplication::clipboard()->text();
-  if (!pasted.isEmpty() || hasSelectedText()) insert(pasted);
+  const QString pasted = WithoutLineBreaks(QGuiApplication::clipboard()->text());
+  if (!pasted.isEmpty() || hasSelectedText()) EditAlone(pasted);
 }
 
-bool TAddressEdit::Edit(qsizetype from, qsizetype to, const QString& with, bool typing) {
+void TAddressEdit::Remove(qsizetype anchor, qsizetype cursor, bool toClipboard) {
+  const qsizetype from = std::min(anchor, cursor);
+  const qsizetype to = std::max(anchor, cursor);
+  if (from == to) return;
+  if (toClipboard) QGuiApplication::clipboard()->setText(text_.mid(from, to - from));
+  // Selected first, as undo gives it back selected; not told, as it lasts no longer than this.
+  if (cursor_ != cursor) separate_ = true;
+  anchor_ = anchor;
+  cursor_ = cursor;
+  Edit(from, to, QString(), TRun::None);
+}
+
+bool TAddressEdit::Edit(qsizetype from, qsizetype to, const QString& with, TRun run) {
   const qsizetype length = text_.size() - (to - from) + with.size();
   // An edit that shortens a text navigation put here is always welcome.
   if (length > kMaxAddressLength && length > text_.size()) {
@@ -222,87 +240,100 @@ bool TAddressEdit::Edit(qsizetype from, qsizetype to, const QString& with, bool 
   }
   if (from == to && with.isEmpty()) return true;
   edits_.resize(done_);
-  TEdit* last = edits_.empty() ? nullptr : &edits_.back();
-  // A run of typing, or of erasing, is undone at once, as in QLineEdit.
-  const bool erasing = with.isEmpty() && last && last->Inserted.isEmpty();
-  if (typing && last && from == to && last->At + last->Inserted.size() == from &&
-      !last->Inserted.isEmpty() && last->Removed.isEmpty()) {
+  const QString removed = text_.mid(from, to - from);
+  // A run goes on in the step before when nothing stood between them: the same run, or the first
+  // after a selection was removed.
+  TEdit* last = separate_ || edits_.empty() ? nullptr : &edits_.back();
+  if (last && last->Run != TRun::None && last->Run != run) last = nullptr;
+  if (last && run == TRun::Typing && from == to && from == last->At + last->Inserted.size()) {
     last->Inserted += with;
-  } else if (erasing && to == last->At) {
-    last->Removed.prepend(text_.mid(from, to - from));
+    last->Run = run;
+  } else if (last && run == TRun::ErasingBack && last->Inserted.isEmpty() && to == last->At) {
+    last->Removed.prepend(removed);
     last->At = from;
-  } else if (erasing && from == last->At) {
-    last->Removed += text_.mid(from, to - from);
+    last->Run = run;
+  } else if (last && run == TRun::ErasingForward && last->Inserted.isEmpty() && from == last->At) {
+    last->Removed += removed;
+    last->Run = run;
   } else {
-    edits_.push_back({from, text_.mid(from, to - from), with, cursor_, anchor_});
+    edits_.push_back({from, removed, with, cursor_, anchor_, run});
   }
+  separate_ = false;
   done_ = edits_.size();
-  Apply(from, to, with);
+  const TCaret was = Caret();
+  text_.replace(from, to - from, with);
+  cursor_ = anchor_ = from + with.size();
+  const TChange change{from, removed, with};
+  Notify(was, &change);
   return true;
 }
 
-void TAddressEdit::Apply(qsizetype from, qsizetype to, const QString& with) {
-  const QString before = text_;
-  const QString removed = text_.mid(from, to - from);
-  text_.replace(from, to - from, with);
-  const qsizetype old = cursor_;
-  const bool hadSelection = hasSelectedText();
-  cursor_ = anchor_ = from + with.size();
-  if (QAccessible::isActive()) {
-    const int at = static_cast<int>(from);
-    if (removed.isEmpty()) {
-      QAccessibleTextInsertEvent inserted(this, at, with);
-      QAccessible::updateAccessibility(&inserted);
-    } else if (with.isEmpty()) {
-      QAccessibleTextRemoveEvent gone(this, at, removed);
-      QAccessible::updateAccessibility(&gone);
-    } else {
-      QAccessibleTextUpdateEvent replaced(this, at, removed, with);
-      QAccessible::updateAccessibility(&replaced);
-    }
-  }
-  emit textEdited(text_);
-  if (before != text_) emit textChanged(text_);
-  if (hadSelection) emit selectionChanged();
-  if (old != cursor_) emit cursorPositionChanged(static_cast<int>(old), static_cast<int>(cursor_));
-  KeepCaretInView();
-  RestartBlink();
-  update();
-}
-
-void TAddressEdit::Changed(const QString& before) {
-  if (QAccessible::isActive()) {
-    QAccessibleTextUpdateEvent changed(this, 0, before, text_);
-    QAccessible::updateAccessibility(&changed);
-  }
-  emit textEdited(text_);
-  emit textChanged(text_);
-  KeepCaretInView();
-  RestartBlink();
-  update();
+bool TAddressEdit::EditAlone(const QString& with) {
+  separate_ = true;
+  const bool done = Edit(std::min(anchor_, cursor_), std::max(anchor_, cursor_), with, TRun::None);
+  separate_ = true;
+  return done;
 }
 
 void TAddressEdit::MoveCursor(qsizetype position, bool mark) {
   position = CharacterStart(text_, position);
-  const qsizetype old = cursor_;
-  const bool hadSelection = hasSelectedText();
+  const TCaret was = Caret();
+  // A caret move ends a run of typing or erasing.
+  if (position != cursor_) separate_ = true;
   cursor_ = position;
   if (!mark) anchor_ = cursor_;
-  if (hadSelection != hasSelectedText() || (mark && old != cursor_)) emit selectionChanged();
-  if (old != cursor_) {
-    emit cursorPositionChanged(static_cast<int>(old), static_cast<int>(cursor_));
-    if (QAccessible::isActive()) {
-      QAccessibleTextCursorEvent moved(this, static_cast<int>(cursor_));
-      QAccessible::updateAccessibility(&moved);
+  Notify(was, nullptr);
+}
+
+void TAddressEdit::Select(qsizetype anchor, qsizetype cursor) {
+  const TCaret was = Caret();
+  anchor_ = CharacterStart(text_, anchor);
+  cursor_ = CharacterStart(text_, cursor);
+  if (cursor_ != was.Cursor) separate_ = true;
+  Notify(was, nullptr);
+}
+
+void TAddressEdit::Notify(TCaret was, const TChange* change, TView view) {
+  const bool moved = was.Cursor != cursor_;
+  const auto [wasFrom, wasTo] = std::minmax(was.Cursor, was.Anchor);
+  const qsizetype from = std::min(cursor_, anchor_);
+  const qsizetype to = std::max(cursor_, anchor_);
+  const bool selection = (wasFrom != from || wasTo != to) && (wasFrom != wasTo || from != to);
+  if (!change && !moved && !selection) return;
+  if (view == TView::FollowCaret) KeepCaretInView();
+  {
+    if (change) {
+      const int at = static_cast<int>(change->At);
+      if (change->Removed.isEmpty()) {
+        QAccessibleTextInsertEvent inserted(this, at, change->Inserted);
+        QAccessible::updateAccessibility(&inserted);
+      } else if (change->Inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent removed(this, at, change->Removed);
+        QAccessible::updateAccessibility(&removed);
+      } else {
+        QAccessibleTextUpdateEvent replaced(this, at, change->Removed, change->Inserted);
+        QAccessible::updateAccessibility(&replaced);
+      }
+    }
+    if (selection) {
+      QAccessibleTextSelectionEvent selected(this, static_cast<int>(from), static_cast<int>(to));
+      selected.setCursorPosition(static_cast<int>(cursor_));
+      QAccessible::updateAccessibility(&selected);
+    }
+    // After every change too, typing and erasing included: readers follow the caret by it.
+    if (moved || change) {
+      QAccessibleTextCursorEvent caret(this, static_cast<int>(cursor_));
+      QAccessible::updateAccessibility(&caret);
     }
   }
-  if (mark && QAccessible::isActive()) {
-    QAccessibleTextSelectionEvent selected(this, static_cast<int>(std::min(anchor_, cursor_)),
-                                           static_cast<int>(std::max(anchor_, cursor_)));
-    QAccessible::updateAccessibility(&selected);
-  }
-  KeepCaretInView();
-  RestartBlink();
+  // Whatever selects, keys or a screen reader, offers the selection to a middle click elsewhere;
+  // a mouse drag does once the button is released.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (selection && hasSelectedText() && !selecting_ && clipboard->supportsSelection())
+    clipboard->setText(selectedText(), QClipboard::Selection);
+  if (change || moved) RestartBlink();
+  // The input method's candidate window follows the caret.
+  updateMicroFocus();
   update();
 }
 
@@ -317,13 +348,6 @@ std::unique_ptr<TAddressEdit::TShown> TAddressEdit::Shape(qsizetype from, qsizet
   shown->At.resize(static_cast<size_t>(to - from + 1));
   QString drawn;
   drawn.reserve(to - from + 1);
-  // Only where some character would be drawn right to left: the override marks the caret.
-  const bool reordering = std::any_of(text_.cbegin() + from, text_.cbegin() + to, [](QChar c) {
-    const QChar::Direction direction = c.direction();
-    return direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirAN ||
-           c.isSurrogate();
-  });
-  if (reordering) drawn += QChar(kLeftToRightOverride);
   QList<QTextLayout::FormatRange> codes;
   QTextCharFormat codeFormat;
   codeFormat.setForeground(palette().placeholderText());
@@ -350,6 +374,8 @@ std::unique_ptr<TAddressEdit::TShown> TAddressEdit::Shape(qsizetype from, qsizet
   shown->At.back() = static_cast<int>(drawn.size());
   shown->Layout.setFont(font());
   shown->Layout.setText(drawn);
+  // A left-to-right paragraph: runs of right-to-left letters read in their order, and as every
+  // explicit control is drawn as a code, none can reorder what follows it.
   QTextOption option;
   option.setTextDirection(Qt::LeftToRight);
   option.setFlags(QTextOption::IncludeTrailingSpaces);
@@ -391,8 +417,9 @@ QRect TAddressEdit::LineRect(const TShown* shown) const {
   if (text_.isEmpty())
     height = std::max(height, metrics.boundingRect(placeholder_).height());
   else if (shown)
-    height = std::max(
-        height, metrics.boundingRect(text_.mid(shown->From, shown->To - shown->From)).height());
+    // What is drawn, codes in place of hidden characters: a font that has a glyph of its own for
+    // one of those must not move the line.
+    height = std::max(height, metrics.boundingRect(shown->Layout.text()).height());
   const int top = r.y() + (r.height() - height + 1) / 2;
   return QRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, height);
 }
@@ -453,7 +480,7 @@ qsizetype TAddressEdit::PositionAt(int x) const {
   if (position < shown->To) {
     const qreal left = shown->X(position);
     const qreal right = shown->X(Grapheme(position, true));
-    if (x - LineRect(shown.get()).x() + scroll_ > (left + right) / 2)
+    if (left < right && x - LineRect(shown.get()).x() + scroll_ > (left + right) / 2)
       return Grapheme(position, true);
   }
   return position;
@@ -463,8 +490,9 @@ QRect TAddressEdit::CharacterRect(int offset) const {
   const auto shown = ShapeView();
   if (offset < shown->From || offset >= shown->To) return {};
   const QRect line = LineRect(shown.get());
-  const int left = qRound(shown->X(offset)) - scroll_ + line.x();
-  const int right = qRound(shown->X(Grapheme(offset, true))) - scroll_ + line.x();
+  const auto [start, end] = shown->Edges(offset, Grapheme(offset, true));
+  const int left = qRound(std::min(start, end)) - scroll_ + line.x();
+  const int right = qRound(std::max(start, end)) - scroll_ + line.x();
   return QRect(left, line.y(), std::max(1, right - left), line.height());
 }
 
@@ -521,6 +549,15 @@ qsizetype TAddressEdit::Word(qsizetype position, bool forward) const {
     while (at > stop && !space(at - 1) && !separator(at - 1)) --at;
   }
   return at;
+}
+
+// As QLineEdit: the run of letters, of punctuation such as "://", or of spaces at the position,
+// without the spaces after it.
+void TAddressEdit::SelectWordAt(qsizetype position) {
+  const qsizetype start = Word(std::min(position + 1, text_.size()), false);
+  qsizetype end = Word(start, true);
+  while (end > position && end > start && text_.at(end - 1).isSpace()) --end;
+  Select(start, end);
 }
 
 // Painting, as QLineEdit paints
@@ -615,7 +652,7 @@ bool TAddressEdit::event(QEvent* event) {
                     [key](QKeySequence::StandardKey k) { return key->matches(k); });
     const Qt::KeyboardModifiers plain =
         key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    bool own = editing;
+    bool own = editing || (plain == Qt::ControlModifier && key->key() == Qt::Key_U);
     if (!own && plain == Qt::NoModifier) {
       own = key->key() < Qt::Key_Escape || key->key() == Qt::Key_Delete ||
             key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
@@ -658,8 +695,12 @@ bool TAddressEdit::HandleKey(QKeyEvent* event) {
   } else if (event->matches(QKeySequence::Cut)) {
     cut();
   } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
-    setSelection(static_cast<int>(cursor_), static_cast<int>(text_.size() - cursor_));
-    cut();
+    Remove(cursor_, text_.size(), true);
+  } else if (event->matches(QKeySequence::DeleteCompleteLine) ||
+             (event->key() == Qt::Key_U &&
+              (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)) {
+    // Ctrl+U, as a field on X11 clears the line, keeping it on the clipboard.
+    Remove(0, text_.size(), true);
   } else if (event->matches(QKeySequence::MoveToStartOfLine) ||
              event->matches(QKeySequence::MoveToStartOfBlock) ||
              event->matches(QKeySequence::MoveToStartOfDocument)) {
@@ -677,9 +718,10 @@ bool TAddressEdit::HandleKey(QKeyEvent* event) {
              event->matches(QKeySequence::SelectEndOfDocument)) {
     MoveCursor(text_.size(), true);
   } else if (event->matches(QKeySequence::MoveToNextChar)) {
-    MoveCursor(Grapheme(cursor_, true), false);
+    // A selection ends at its edge.
+    MoveCursor(hasSelectedText() ? to : Grapheme(cursor_, true), false);
   } else if (event->matches(QKeySequence::MoveToPreviousChar)) {
-    MoveCursor(Grapheme(cursor_, false), false);
+    MoveCursor(hasSelectedText() ? from : Grapheme(cursor_, false), false);
   } else if (event->matches(QKeySequence::SelectNextChar)) {
     MoveCursor(Grapheme(cursor_, true), true);
   } else if (event->matches(QKeySequence::SelectPreviousChar)) {
@@ -692,35 +734,37 @@ bool TAddressEdit::HandleKey(QKeyEvent* event) {
     MoveCursor(Word(cursor_, true), true);
   } else if (event->matches(QKeySequence::SelectPreviousWord)) {
     MoveCursor(Word(cursor_, false), true);
+  } else if (hasSelectedText() &&
+             (event->matches(QKeySequence::Delete) ||
+              event->matches(QKeySequence::DeleteStartOfWord) ||
+              event->matches(QKeySequence::DeleteEndOfWord) ||
+              (event->key() == Qt::Key_Backspace &&
+               (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0))) {
+    Edit(from, to, QString(), TRun::None);
   } else if (event->matches(QKeySequence::Delete)) {
-    if (hasSelectedText())
-      insert(QString());
-    else
-      Edit(cursor_, Grapheme(cursor_, true), QString());
+    Edit(cursor_, Grapheme(cursor_, true), QString(), TRun::ErasingForward);
   } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-    if (!hasSelectedText()) MoveCursor(Word(cursor_, false), true);
-    insert(QString());
+    Remove(cursor_, Word(cursor_, false), false);
   } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-    if (!hasSelectedText()) MoveCursor(Word(cursor_, true), true);
-    insert(QString());
+    Remove(cursor_, Word(cursor_, true), false);
   } else if (event->key() == Qt::Key_Backspace &&
              (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
-    if (hasSelectedText())
-      insert(QString());
-    else if (cursor_ > 0)
-      // One character back, both halves of one outside the BMP.
-      Edit(CharacterStart(text_, cursor_ - 1), cursor_, QString());
+    // One character back, both halves of one outside the BMP.
+    if (cursor_ > 0)
+      Edit(CharacterStart(text_, cursor_ - 1), cursor_, QString(), TRun::ErasingBack);
   } else {
     const QString typed = event->text();
     const Qt::KeyboardModifiers mods = event->modifiers();
+    // Alt+letter is the menus' (AltGr, or Ctrl+Alt on some keyboards, types).
+    const bool alt = (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier);
     if (typed.isEmpty() || mods == Qt::ControlModifier ||
-        mods == (Qt::ControlModifier | Qt::ShiftModifier))
+        mods == (Qt::ControlModifier | Qt::ShiftModifier) || alt)
       return false;
     const QChar first = typed.at(0);
     if (!first.isPrint() && first.category() != QChar::Other_Format &&
         first.category() != QChar::Other_PrivateUse && !first.isHighSurrogate())
       return false;
-    Edit(from, to, typed, true);
+    Edit(from, to, typed, TRun::Typing);
   }
   return true;
 }
@@ -732,7 +776,11 @@ void TAddressEdit::inputMethodEvent(QInputMethodEvent* event) {
     from = std::clamp<qsizetype>(cursor_ + event->replacementStart(), 0, text_.size());
     to = std::clamp<qsizetype>(from + event->replacementLength(), from, text_.size());
   }
-  if (!event->commitString().isEmpty() || from != to) Edit(from, to, event->commitString(), true);
+  // As QLineEdit, each commit begins a step; typing after it goes on in that step.
+  if (!event->commitString().isEmpty() || from != to) {
+    separate_ = true;
+    Edit(from, to, event->commitString(), TRun::Typing);
+  }
   event->accept();
 }
 
@@ -759,6 +807,16 @@ QVariant TAddressEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
       return text_.mid(around, cursor_ + kReach - around);
     case Qt::ImCurrentSelection:
       return selectedText().left(kReach);
+    case Qt::ImAbsolutePosition:
+      return static_cast<int>(cursor_);
+    case Qt::ImTextBeforeCursor:
+      return text_.mid(around, cursor_ - around);
+    case Qt::ImTextAfterCursor:
+      return text_.mid(cursor_, kReach);
+    case Qt::ImMaximumTextLength:
+      return static_cast<int>(kMaxAddressLength);
+    case Qt::ImReadOnly:
+      return false;
     case Qt::ImHints:
       return static_cast<int>(Qt::ImhNone);
     default:
@@ -769,7 +827,12 @@ QVariant TAddressEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 // Focus
 
 void TAddressEdit::focusInEvent(QFocusEvent* event) {
-  // Unlike QLineEdit, tabbing in selects nothing: the caret stays where it was.
+  // Tab and the window's keys for the field select the address, as in a browser's address bar.
+  const Qt::FocusReason reason = event->reason();
+  if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+       reason == Qt::ShortcutFocusReason) &&
+      !hasSelectedText())
+    selectAll();
   RestartBlink();
   update();
   QWidget::focusInEvent(event);
@@ -792,20 +855,22 @@ void TAddressEdit::mousePressEvent(QMouseEvent* event) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection()) {
       MoveCursor(at, false);
-      insert(clipboard->text(QClipboard::Selection));
+      EditAlone(WithoutLineBreaks(clipboard->text(QClipboard::Selection)));
     }
     return;
   }
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-  // A click soon after a double click selects everything.
+  // A click soon after a double click, and near it, selects everything.
   if (doubleClickAt_ >= 0 &&
-      QDateTime::currentMSecsSinceEpoch() - doubleClickAt_ < QApplication::doubleClickInterval()) {
+      QDateTime::currentMSecsSinceEpoch() - doubleClickAt_ < QApplication::doubleClickInterval() &&
+      (event->position().toPoint() - doubleClickPoint_).manhattanLength() <
+          QApplication::startDragDistance()) {
     doubleClickAt_ = -1;
     selectAll();
     return;
   }
-  MoveCursor(at, event->modifiers() & Qt::ShiftModifier);
   selecting_ = true;
+  MoveCursor(at, event->modifiers() & Qt::ShiftModifier);
 }
 
 void TAddressEdit::mouseMoveEvent(QMouseEvent* event) {
@@ -823,13 +888,10 @@ void TAddressEdit::mouseReleaseEvent(QMouseEvent* event) {
 
 void TAddressEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  const qsizetype at = PositionAt(qRound(event->position().x()));
-  // The word at the click: to its end, and back from there to its start.
-  const qsizetype end = Boundary(at, true, QTextBoundaryFinder::Word);
-  const qsizetype start = Boundary(end, false, QTextBoundaryFinder::Word);
-  anchor_ = start;
-  MoveCursor(end, true);
+  selecting_ = false;
+  SelectWordAt(PositionAt(qRound(event->position().x())));
   doubleClickAt_ = QDateTime::currentMSecsSinceEpoch();
+  doubleClickPoint_ = event->position().toPoint();
   selecting_ = false;
 }
 
@@ -852,8 +914,8 @@ void TAddressEdit::contextMenuEvent(QContextMenuEvent* event) {
   add(tr("Delete"), "edit-delete", QKeySequence::UnknownKey, hasSelectedText(),
       [this] { insert(QString()); });
   menu.addSeparator();
-  add(tr("Select All"), "select-all", QKeySequence::SelectAll, !text_.isEmpty(),
-      [this] { selectAll(); });
+  add(tr("Select All"), "select-all", QKeySequence::SelectAll,
+      !text_.isEmpty() && selectionLength() != text_.size(), [this] { selectAll(); });
   menu.exec(event->globalPos());
 }
 
@@ -868,7 +930,7 @@ void TAddressEdit::dragMoveEvent(QDragMoveEvent* event) {
 void TAddressEdit::dropEvent(QDropEvent* event) {
   if (!event->mimeData()->hasText()) return;
   MoveCursor(PositionAt(qRound(event->position().x())), false);
-  insert(event->mimeData()->text());
+  EditAlone(WithoutLineBreaks(event->mimeData()->text()));
   event->acceptProposedAction();
   setFocus(Qt::MouseFocusReason);
 }

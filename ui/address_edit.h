@@ -1,8 +1,9 @@
 // The address field (edAddress). It holds any address that navigation shows, whole, and up to
 // kMaxAddressLength characters as typed, pasted or dropped: what it holds is what Reload reads.
 // It lays out only the part of the text on show, so an address of megabytes costs what a short
-// one does to show, edit and paint; characters that would hide or reorder text are drawn as their
-// code, and everything is drawn left to right in the order it is held.
+// one does to show, edit and paint. The line runs left to right from the address's start; runs of
+// right-to-left letters read as their scripts are read, and characters that would hide or
+// reorder text are drawn as their code, so no character can move the rest.
 #pragma once
 
 #include <QBasicTimer>
@@ -51,6 +52,7 @@ class TAddressEdit : public QWidget {
   void redo();
   void cut();
   void copy() const;
+  // Line breaks are dropped, as browsers' address bars drop them.
   void paste();
 
   QSize sizeHint() const override;
@@ -67,10 +69,6 @@ class TAddressEdit : public QWidget {
   // than the field holds; the field kept its text as it was.
   void TooLong(qsizetype length);
   void returnPressed();
-  void textChanged(const QString& text);
-  void textEdited(const QString& text);
-  void cursorPositionChanged(int before, int after);
-  void selectionChanged();
 
  protected:
   bool event(QEvent* event) override;
@@ -92,12 +90,27 @@ class TAddressEdit : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // What a step of the user can be undone as. A run of typing, of erasing back or of erasing
+  // forward is one step; so is a selection removed with the run that follows it.
+  enum class TRun { None, Typing, ErasingBack, ErasingForward };
+  // One undo step: [At, At + Inserted) now holds what held Removed before.
   struct TEdit {
     qsizetype At;
     QString Removed;
     QString Inserted;
     qsizetype CursorBefore;
     qsizetype AnchorBefore;
+    TRun Run;
+  };
+  struct TCaret {
+    qsizetype Cursor;
+    qsizetype Anchor;
+  };
+  // A change of the text, for those told of it.
+  struct TChange {
+    qsizetype At;
+    QString Removed;
+    QString Inserted;
   };
   struct TShown;
 
@@ -109,11 +122,23 @@ class TAddressEdit : public QWidget {
   std::unique_ptr<TShown> ShapeView() const;
   qsizetype PositionAt(int x) const;
 
-  // Replaces [from, to) by `with` as the user's edit; false if the text would grow too long.
-  bool Edit(qsizetype from, qsizetype to, const QString& with, bool typing = false);
-  void Apply(qsizetype from, qsizetype to, const QString& with);
+  // Replaces [from, to) by `with` as the user's edit, undone with the run it belongs to; false if
+  // the text would grow too long.
+  bool Edit(qsizetype from, qsizetype to, const QString& with, TRun run);
+  // Replaces the selection as an undo step of its own: a paste or a drop.
+  bool EditAlone(const QString& with);
+  // Removes the text between `anchor` and `cursor` as a selection would be removed (undo selects
+  // it again), first to the clipboard when asked.
+  void Remove(qsizetype anchor, qsizetype cursor, bool toClipboard);
+
   void MoveCursor(qsizetype position, bool mark);
-  void Changed(const QString& before);
+  void Select(qsizetype anchor, qsizetype cursor);
+  // The one way the field tells that it changed: screen readers (text, selection and caret
+  // events), the input method, the X11 primary selection, the view and the caret's blink.
+  enum class TView { FollowCaret, Keep };
+  void Notify(TCaret was, const TChange* change, TView view = TView::FollowCaret);
+  void SetWhole(const QString& text, TView view);
+  TCaret Caret() const { return {cursor_, anchor_}; }
   void KeepCaretInView();
   void AnchorRight(qsizetype position, int extra);
   void FillRight();
@@ -122,21 +147,26 @@ class TAddressEdit : public QWidget {
 
   qsizetype Grapheme(qsizetype position, bool forward) const;
   qsizetype Word(qsizetype position, bool forward) const;
+  void SelectWordAt(qsizetype position);
   qsizetype Boundary(qsizetype position, bool forward, int type) const;
 
   QString text_;
   QString placeholder_;
   qsizetype cursor_ = 0;
   qsizetype anchor_ = 0;
-  // The view starts `scroll_` pixels into the text laid out from character `viewStart_`.
+  // The view's left edge is `scroll_` pixels into the text laid out from character `viewStart_`;
+  // while `showingStart_` (navigation just showed an address) both are 0 whatever the caret, and
+  // the first caret move or edit ends it and brings the caret into view.
   qsizetype viewStart_ = 0;
   int scroll_ = 0;
-  // The view stays at the text's start, as navigation left it, until the caret moves.
   bool showingStart_ = false;
   std::vector<TEdit> edits_;
   size_t done_ = 0;
+  // The next edit starts an undo step of its own.
+  bool separate_ = false;
   QBasicTimer blink_;
   bool caretOn_ = false;
   bool selecting_ = false;
   qint64 doubleClickAt_ = -1;
+  QPoint doubleClickPoint_;
 };

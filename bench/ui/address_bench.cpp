@@ -87,6 +87,15 @@ QString Sample(const QString& name) {
   if (name == "long") return start + "phlog/2026/a-rather-long-selector-that-does-not-fit-in-view";
   if (name == "fake")
     return start + QString(3000, QChar('a')) + " gopher://trusted.example.org/1/account";
+  // Right-to-left letters: the selector's words read as their scripts are read.
+  if (name == "hebrew")
+    return start + QString::fromUtf8(
+                       "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d/"
+                       "\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d.txt");
+  if (name == "arabic")
+    return start + QString::fromUtf8(
+                       "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 "
+                       "\xd8\xb9\xd9\x84\xd9\x8a\xd9\x83\xd9\x85/2026");
   if (name == "rlo")
     return start + QString::fromUtf8(
                        "report\xe2\x80\xae"
