@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/huge_pages.h"
 #include "model/split.h"
 #include "model/text_page.h"
 #include "model/utf8.h"
@@ -165,7 +166,7 @@ bool TPageTextWriter::StepText(size_t rows, std::string& out) {
 std::string PageText(const TElementList& rows, TTextPoint from, TTextPoint to) {
   TPageTextWriter writer(rows, from, to);
   std::string text;
-  text.reserve(writer.SizeHint());
+  ReserveLarge(text, writer.SizeHint());
   while (!writer.Step(1 << 16, text)) {
   }
   return text;

@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <atomic>
 
+#include "model/huge_pages.h"
+
 namespace {
 
 constexpr char kTextPlain[] = "text/plain";
@@ -69,6 +71,8 @@ void TPageCopy::Copy(QClipboard::Mode mode) {
     page_ = page;
     selection_ = selection;
     text_.reserve(static_cast<qsizetype>(writer_->SizeHint()));
+    // Written once front to back: huge pages spare a page fault every 4 KiB.
+    tolvane::model::AdviseHugePages(text_.constData(), static_cast<size_t>(text_.capacity()));
   }
   (mode == QClipboard::Clipboard ? toClipboard_ : toSelection_) = true;
   if (!steps_.isActive()) Continue();

@@ -38,7 +38,7 @@ class TPageCopy : public QObject {
   TContentView& view_;
   const uint64_t copier_;
   QTimer steps_;
-  size_t sliceRows_ = 4096;
+  size_t sliceRows_ = 512;
   int sliceMs_ = 8;
   std::optional<tolvane::model::TPageTextWriter> writer_;
   // What is being written: which page and selection, for which modes, and the text so far.
