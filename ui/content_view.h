@@ -119,6 +119,7 @@ class TContentView : public QWidget {
   void StartSelecting(QMouseEvent* event);
   void DragTo(QPointF point);
   void ScrollWhileDragging();
+  void SelectionByMouseMade();
   bool ExtendByKey(QKeyEvent* event, int64_t page);
   std::string_view ShownText(const tolvane::model::TElement& row) const;
   void PaintSelection(QPainter& painter, int64_t index, const tolvane::model::TElement& row, int y,

@@ -82,7 +82,6 @@ TTextPoint TContentView::PointAt(QPointF point) const {
 }
 
 void TContentView::StartSelecting(QMouseEvent* event) {
-  setFocus(Qt::MouseFocusReason);
   const TTextPoint point = PointAt(event->position());
   // The pressed row becomes current where that scrolls nothing (keys extend from it).
   const QRect band = RowBand(point.Row);
@@ -97,7 +96,7 @@ void TContentView::StartSelecting(QMouseEvent* event) {
   if (third) {
     // A triple click: the whole row, its line end included.
     if (point.Row < static_cast<int64_t>(rows_.size())) Select({point.Row, 0}, {point.Row + 1, 0});
-    emit SelectionMade();
+    SelectionByMouseMade();
     return;
   }
   if (event->modifiers() & Qt::ShiftModifier)
@@ -138,6 +137,13 @@ void TContentView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !dragging_) return;
   dragging_ = false;
   dragScroll_.stop();
+  SelectionByMouseMade();
+}
+
+void TContentView::SelectionByMouseMade() {
+  // A plain click leaves the focus where it was; once something is selected the keys that act on
+  // it (Esc, Shift with the arrows, Ctrl+A) reach the page.
+  if (!Selection().Empty()) setFocus(Qt::MouseFocusReason);
   emit SelectionMade();
 }
 
@@ -169,7 +175,7 @@ void TContentView::mouseDoubleClickEvent(QMouseEvent* event) {
     while (end < text.size() && same(text[end])) ++end;
   }
   Select({row, BytesOfUnits(shown, begin)}, {row, BytesOfUnits(shown, end)});
-  emit SelectionMade();
+  SelectionByMouseMade();
 }
 
 bool TContentView::ExtendByKey(QKeyEvent* event, int64_t page) {
