@@ -117,13 +117,15 @@ TEST(PageText, APartOfThePageGivesTheCharactersSelectedOnScreen) {
   for (TPageKind kind : {TPageKind::GopherText, TPageKind::Spartan}) {
     const TElementList rows = RowsOf(kind, wrapped);
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.name);
-      std::string expected = c.copied;
-      // Spartan rows keep the TAB byte: a TAB is one column there.
+      // Spartan rows keep the TAB byte, so row 2 has other columns there.
       if (kind == TPageKind::Spartan && c.from.Row == 2) continue;
-      EXPECT_EQ(PageText(rows, c.from, c.to), expected);
+      SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.name);
+      EXPECT_EQ(PageText(rows, c.from, c.to), c.copied);
     }
   }
+  const TElementList spartan = RowsOf(TPageKind::Spartan, wrapped);
+  EXPECT_EQ(PageText(spartan, {2, 1}, {2, 3}), "\ty");
+  EXPECT_EQ(PageText(spartan, {2, 3}, {3, 2}), "\nla");
   const TElementList menu = RowsOf(TPageKind::GopherMenu, "1Docs\t/d\th\t70\niInfo\t\t\t\n.\n");
   EXPECT_EQ(PageText(menu, {0, 1}, {1, 2}), "ocs\nIn");
   EXPECT_EQ(PageText(menu, {1, 0}, {2, 0}), "Info\n");

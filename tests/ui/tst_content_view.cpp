@@ -653,6 +653,9 @@ void TstContentView::DragSelectsAcrossWrappedRowsAndCopiesTheLine() {
   QVERIFY(view.hasFocus());
   QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
   QTRY_COMPARE(ClipboardBytes(), "aa\tTAB" + QByteArray(36, 'b') + "CUTHE");
+  // Pasted in the program itself, it reads as the same text.
+  QCOMPARE(QGuiApplication::clipboard()->text(),
+           QString::fromUtf8("aa\tTAB" + QByteArray(36, 'b') + "CUTHE"));
   // Through the end of the line: joined, ended by one line feed, the TAB a TAB again.
   Drag(view, CharPoint(view, 0, 0), {CharPoint(view, 2, 3)});
   QTest::keyClick(&view, Qt::Key_Insert, Qt::ControlModifier);
