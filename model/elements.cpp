@@ -75,6 +75,11 @@ std::optional<TElement> TElementList::At(int64_t row) const {
   return (*this)[static_cast<size_t>(row)];
 }
 
+std::optional<size_t> TElementList::ViewedAt(size_t i) const {
+  if (kinds_[i] & (kBlank | kOwn)) return std::nullopt;
+  return rows_[i].Offset;
+}
+
 void TElementList::Reserve(size_t rows, size_t ownBytes) {
   ReserveLarge(rows_, rows);
   ReserveLarge(kinds_, rows);

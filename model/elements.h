@@ -94,6 +94,14 @@ class TElementList {
   // Drops every row from index `count` on.
   void Truncate(size_t count);
 
+  // How the rows were cut: TFieldRule::Tabs for a menu, Text for a text document, None for a
+  // Spartan page.
+  TFieldRule Rule() const { return rule_; }
+  // The viewed bytes (the answer), and where in them row `i`'s text starts, or nothing for a
+  // blank row or one whose text had to be copied.
+  std::string_view Bytes() const { return view_; }
+  std::optional<size_t> ViewedAt(size_t i) const;
+
   // Memory held, for measurements; the viewed bytes are not counted (the page source or the
   // answer owns them).
   size_t CapacityBytes() const;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "model/byte_scan.h"
@@ -24,7 +25,8 @@ inline std::string_view WithoutCrs(std::string_view line, std::string& scratch) 
 }
 
 // As ForEachLine, but the text after the last LF is a last line only when `toEnd`: without it,
-// only lines that an LF ends are visited, as in an answer of which more may come.
+// only lines that an LF ends are visited, as in an answer of which more may come. A `visit` that
+// takes a second argument gets where the next line begins too (the text's size after the last).
 template <typename Visit>
 void ForEachLineOf(std::string_view text, bool toEnd, Visit&& visit) {
   const char* data = text.data();
@@ -44,7 +46,11 @@ void ForEachLineOf(std::string_view text, bool toEnd, Visit&& visit) {
         line = WithoutCrs(line, scratch);
       }
     }
-    if (!visit(line) || !lf) return;
+    if constexpr (std::is_invocable_v<Visit, std::string_view, size_t>) {
+      if (!visit(line, lf ? lineEnd + 1 : end) || !lf) return;
+    } else {
+      if (!visit(line) || !lf) return;
+    }
     pos = lineEnd + 1;
   }
 }

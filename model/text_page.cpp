@@ -175,4 +175,29 @@ TElementList SpartanTextRows(std::string_view answer) {
   return SpartanTextRows(std::make_shared<const std::string>(answer));
 }
 
+size_t ForEachTextPiece(std::string_view text, size_t from, bool gopher,
+                        const std::function<bool(std::string_view piece, bool first)>& visit) {
+  const std::string_view rest = text.substr(std::min(from, text.size()));
+  size_t next = text.size();
+  size_t start = 0;
+  ForEachLineOf(rest, true, [&](std::string_view line, size_t after) {
+    // Only the empty text after the last line end begins at the very end.
+    if (start == rest.size()) return false;
+    bool first = true;
+    bool more = true;
+    auto emit = [&](std::string_view piece) {
+      more = visit(piece, first) && more;
+      first = false;
+    };
+    if (gopher ? !GopherLinePieces(line, emit) : (WrapLine(line, emit), false)) {
+      next = text.size();  // the line "." ends the document
+      return false;
+    }
+    start = after;
+    next = text.size() - rest.size() + after;
+    return more;
+  });
+  return next;
+}
+
 }  // namespace tolvane::model

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,5 +35,14 @@ TElementList SpartanTextRows(std::string_view answer);
 // gives false: it ends the document. A Spartan page's rows end with one blank row more.
 bool AddGopherTextLine(TElementList& rows, std::string_view line);
 void AddSpartanLine(TElementList& rows, std::string_view line);
+
+// The pieces that the rows of a text document (`gopher`) or a Spartan answer are cut from, as the
+// answer holds them (TABs not expanded, CRs dropped), line by line from `from`, a line start:
+// visit(piece, first), `first` for the first piece of a line. Once a visit returns false the walk
+// stops at the end of that line. The empty text after the last line end is not visited: it is no
+// line of the answer. Returns where the line after the last one visited begins (the text's size
+// when the document or the answer is over).
+size_t ForEachTextPiece(std::string_view text, size_t from, bool gopher,
+                        const std::function<bool(std::string_view piece, bool first)>& visit);
 
 }  // namespace tolvane::model

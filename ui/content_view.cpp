@@ -23,9 +23,6 @@ using namespace tolvane::model;
 
 namespace {
 
-constexpr int kIconLeft = 15;
-constexpr int kTextRectLeft = 24;
-constexpr int kTextLeft = 50;
 constexpr int kWheelStep = 120;
 const QColor kHighlight(0xFF, 0xD8, 0x4D);
 
@@ -43,6 +40,8 @@ TContentView::TContentView(const TElementList& rows, TRowScrollBar& bar, QWidget
   setMouseTracking(true);
   // The view paints every pixel itself.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  connect(&dragScroll_, &QTimer::timeout, this, &TContentView::ScrollWhileDragging);
+  connect(this, &TContentView::SelectionMade, this, [this] { AccessibleSelectionChanged(*this); });
 }
 
 int64_t TContentView::RowAt(int64_t y) const {
@@ -62,10 +61,15 @@ void TContentView::paintEvent(QPaintEvent*) {
   const int64_t first = std::min(std::max<int64_t>(position - 1, 0), highest);
   const int64_t last = std::min(std::max<int64_t>(position + height() / RowHeight, 0), highest);
   if (first < 0 || last < 0 || last < first) return;
+  const TTextSelection selection = Selection();
 
   for (int64_t i = first; i <= last; ++i) {
     const TElement row = rows_[static_cast<size_t>(i)];
-    const int64_t y = row.Top - position * RowHeight;
+    int64_t y = row.Top - position * RowHeight;
+    // A blank row's band stays white, unless a selection runs through its line end.
+    if (row.Top == BlankRowTop && !selection.Empty() && i >= selection.Start.Row &&
+        i < selection.End.Row)
+      y = (i - position) * RowHeight;
     // A band wholly outside the view shows nothing (a blank row's band lies above it).
     if (y + RowHeight <= 0 || y >= height()) continue;
     PaintRow(painter, i, row, static_cast<int>(y));
@@ -83,7 +87,8 @@ void TContentView::PaintRow(QPainter& painter, int64_t index, const TElement& ro
   if (look.Icon != TRowIcon::None) icons_.Draw(painter, kIconLeft, y, look.Icon);
 
   const QFontMetrics metrics(font);
-  const QString text = QString::fromUtf8(ShowablePrefix(row.Text, metrics, width() - kTextLeft));
+  const std::string_view shown = ShowablePrefix(row.Text, metrics, width() - kTextLeft);
+  const QString text = QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
   const int lineHeight = metrics.height();
   const int top = y + (RowHeight - lineHeight) / 2;
   painter.save();
@@ -95,7 +100,11 @@ void TContentView::PaintRow(QPainter& painter, int64_t index, const TElement& ro
     const int width = metrics.horizontalAdvance(text.mid(highlight_.Start, highlight_.Length));
     painter.fillRect(QRect(left, top, width, lineHeight), kHighlight);
   }
-  painter.drawText(QPoint(kTextLeft, top + metrics.ascent()), text);
+  const TTextSelection selection = Selection();
+  if (!selection.Empty() && index >= selection.Start.Row && index <= selection.End.Row)
+    PaintSelection(painter, index, row, y, shown, text, top);
+  else
+    painter.drawText(QPoint(kTextLeft, top + metrics.ascent()), text);
   painter.restore();
 }
 
@@ -115,12 +124,18 @@ bool TContentView::event(QEvent* event) {
 }
 
 void TContentView::mousePressEvent(QMouseEvent* event) {
-  // Only the left button follows; rows beyond the page are left to the browser to ignore.
-  if (event->button() == Qt::LeftButton)
-    emit FollowRow(RowAt(static_cast<int64_t>(std::floor(event->position().y()))));
+  // Only the left button acts. A row that leads somewhere is followed at the press, so a
+  // selection never starts there; anywhere else the press starts one.
+  if (event->button() != Qt::LeftButton) return;
+  const int64_t row = RowAt(static_cast<int64_t>(std::floor(event->position().y())));
+  if (LeadsSomewhere(row))
+    emit FollowRow(row);
+  else
+    StartSelecting(event);
 }
 
 void TContentView::mouseMoveEvent(QMouseEvent* event) {
+  if (dragging_ && (event->buttons() & Qt::LeftButton)) DragTo(event->position());
   pbContentsMouseMove(static_cast<int64_t>(std::floor(event->position().y())));
 }
 
@@ -187,6 +202,9 @@ void TContentView::PageRefreshed() {
   current_ = 0;
   settled_ = false;
   highlight_ = {};
+  anchor_ = caret_ = {};
+  dragging_ = false;
+  dragScroll_.stop();
   emit PageChanged();
   // Back sets the position after the refresh (TBrowser::GoBack), so the current row is chosen
   // once that is done.
@@ -213,6 +231,7 @@ void TContentView::SettleCurrentRow() {
 void TContentView::keyPressEvent(QKeyEvent* event) {
   SettleCurrentRow();
   const int64_t page = std::max<int64_t>(1, height() / RowHeight);
+  if (ExtendByKey(event, page)) return;
   int64_t row = current_;
   switch (event->key()) {
     case Qt::Key_Up:
@@ -236,6 +255,14 @@ void TContentView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       Activate(current_);
+      return;
+    case Qt::Key_Escape:
+      if (Selection().Empty()) {
+        QWidget::keyPressEvent(event);
+      } else {
+        ClearSelection();
+        emit SelectionMade();
+      }
       return;
     default:
       QWidget::keyPressEvent(event);

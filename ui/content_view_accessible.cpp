@@ -2,12 +2,14 @@
 
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 #include <limits>
 
 #include "model/row_kinds.h"
 #include "model/utf8.h"
 #include "nav/row_target.h"
 #include "ui/content_view.h"
+#include "ui/row_text.h"
 
 using namespace tolvane::model;
 
@@ -30,10 +32,62 @@ QString SpokenText(std::string_view text) {
   return name;
 }
 
+// A row's text as readers see it, with the part of it that is selected and the caret.
+class TRowSelectionText : public QAccessibleTextInterface {
+ public:
+  TRowSelectionText(const QAccessibleInterface& row, TContentView* view, int64_t index)
+      : row_(row), view_(view), index_(index) {}
+
+  QString text(int startOffset, int endOffset) const override {
+    const QString name = row_.text(QAccessible::Name);
+    if (endOffset < 0 || endOffset > name.size()) endOffset = static_cast<int>(name.size());
+    startOffset = std::clamp(startOffset, 0, endOffset);
+    return name.mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override {
+    return static_cast<int>(row_.text(QAccessible::Name).size());
+  }
+  void selection(int index, int* startOffset, int* endOffset) const override {
+    if (index != 0 || !view_ || !row_.isValid() ||
+        !RowTextSelection(*view_, index_, startOffset, endOffset))
+      *startOffset = *endOffset = 0;
+  }
+  int selectionCount() const override {
+    int start, end;
+    return view_ && row_.isValid() && RowTextSelection(*view_, index_, &start, &end) ? 1 : 0;
+  }
+  void addSelection(int startOffset, int endOffset) override {
+    if (view_ && row_.isValid()) SelectRowText(*view_, index_, startOffset, endOffset);
+  }
+  void removeSelection(int) override {
+    if (view_ && row_.isValid()) view_->ClearSelection();
+  }
+  void setSelection(int, int startOffset, int endOffset) override {
+    addSelection(startOffset, endOffset);
+  }
+  int cursorPosition() const override {
+    return view_ && row_.isValid() ? RowCaret(*view_, index_) : 0;
+  }
+  void setCursorPosition(int position) override { addSelection(position, position); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = -1;
+    return {};
+  }
+
+ private:
+  const QAccessibleInterface& row_;
+  QPointer<TContentView> view_;
+  int64_t index_;
+};
+
 // One row of the page on show. Made for that page only: once another page is shown it is invalid.
 class TRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
-  TRowAccessible(TContentView* view, int64_t row) : view_(view), row_(row), page_(view->Page()) {}
+  TRowAccessible(TContentView* view, int64_t row)
+      : view_(view), row_(row), page_(view->Page()), text_(*this, view, row) {}
 
   int64_t Index() const { return row_; }
   const TContentView* View() const { return view_; }
@@ -76,7 +130,7 @@ class TRowAccessible : public QAccessibleInterface, public QAccessibleActionInte
     state.focusable = true;
     state.focused = view_->hasFocus() && view_->CurrentRow() == row_;
     state.selectable = true;
-    state.selected = view_->CurrentRow() == row_;
+    state.selected = view_->CurrentRow() == row_ || RowSelected(*view_, row_);
     state.linked = Followable(Element());
     state.invisible = !view_->isVisible();
     state.offscreen = !view_->RowBand(row_).intersects(view_->rect());
@@ -84,6 +138,7 @@ class TRowAccessible : public QAccessibleInterface, public QAccessibleActionInte
   }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(&text_);
     return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
                                                 : nullptr;
   }
@@ -118,6 +173,7 @@ class TRowAccessible : public QAccessibleInterface, public QAccessibleActionInte
   QPointer<TContentView> view_;
   int64_t row_;
   uint64_t page_;
+  TRowSelectionText text_;
 };
 
 TContentViewAccessible* ListOf(TContentView& view) {
@@ -240,6 +296,50 @@ void AccessibleCurrentRowChanged(TContentView& view) {
   if (!row) return;
   // With the focus elsewhere (in the find field) the row is announced as the list's selection.
   QAccessibleEvent event(row, view.hasFocus() ? QAccessible::Focus : QAccessible::Selection);
+  QAccessible::updateAccessibility(&event);
+}
+
+// The selection, for readers: a row is selected when some of its text or its line end is, and
+// its text's offsets are UTF-16 units of the row as drawn (its accessible name).
+bool RowSelected(const TContentView& view, int64_t row) {
+  const TTextSelection selection = view.Selection();
+  return !selection.Empty() && row >= selection.Start.Row &&
+         (row < selection.End.Row || (row == selection.End.Row && selection.End.Byte > 0));
+}
+
+bool RowTextSelection(const TContentView& view, int64_t row, int* start, int* end) {
+  const std::optional<TElement> element = view.Rows().At(row);
+  if (!element || !RowSelected(view, row)) return false;
+  const TTextSelection selection = view.Selection();
+  const std::string_view text = DrawableText(element->Text);
+  *start = row == selection.Start.Row ? UnitsOfBytes(text, selection.Start.Byte) : 0;
+  *end = row == selection.End.Row ? UnitsOfBytes(text, selection.End.Byte)
+                                  : UnitsOfBytes(text, text.size());
+  return *end > *start;
+}
+
+int RowCaret(const TContentView& view, int64_t row) {
+  const std::optional<TElement> element = view.Rows().At(row);
+  if (!element || view.Caret().Row != row) return 0;
+  return UnitsOfBytes(DrawableText(element->Text), view.Caret().Byte);
+}
+
+void SelectRowText(TContentView& view, int64_t row, int start, int end) {
+  const std::optional<TElement> element = view.Rows().At(row);
+  if (!element) return;
+  const std::string_view text = DrawableText(element->Text);
+  view.MakeSelection({row, BytesOfUnits(text, static_cast<int>(std::max(0, start)))},
+                     {row, BytesOfUnits(text, static_cast<int>(std::max(0, end)))});
+}
+
+void AccessibleSelectionChanged(TContentView& view) {
+  if (!QAccessible::isActive()) return;
+  TContentViewAccessible* list = ListOf(view);
+  QAccessibleInterface* row = list ? list->Row(view.Caret().Row) : nullptr;
+  if (!row) return;
+  int start = 0, end = 0;
+  RowTextSelection(view, view.Caret().Row, &start, &end);
+  QAccessibleTextSelectionEvent event(row, start, end);
   QAccessible::updateAccessibility(&event);
 }
 

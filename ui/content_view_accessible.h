@@ -48,5 +48,15 @@ void AccessiblePageShown(TContentView& view);
 // else as the list's selected row.
 void AccessibleCurrentRowChanged(TContentView& view);
 
+// The selection as readers see it: whether row `row` has selected text (or its line end), the
+// selected part of its accessible text (false for none), the caret's offset in it, and
+// selecting part of it as a reader asks.
+bool RowSelected(const TContentView& view, int64_t row);
+bool RowTextSelection(const TContentView& view, int64_t row, int* start, int* end);
+int RowCaret(const TContentView& view, int64_t row);
+void SelectRowText(TContentView& view, int64_t row, int start, int end);
+// Tells readers that the selection changed, at the row that holds the caret.
+void AccessibleSelectionChanged(TContentView& view);
+
 // What a row of this kind is, in words.
 QString RowKindName(int32_t kind);

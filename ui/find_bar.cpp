@@ -10,6 +10,7 @@
 
 #include "ui/content_view.h"
 #include "ui/fixed_font.h"
+#include "ui/row_text.h"
 
 namespace {
 
@@ -88,7 +89,18 @@ void TFindBar::Close() {
   if (isHidden()) return;
   hide();
   view_.SetHighlight({});
+  SelectShownMatch();
   view_.setFocus(Qt::OtherFocusReason);
+}
+
+void TFindBar::SelectShownMatch() {
+  // The last match stays selected in the page, as browsers leave it, ready to be copied.
+  if (!shown_ || searchPage_ != view_.Page()) return;
+  const std::optional<tolvane::model::TElement> row = view_.Rows().At(shown_->Row);
+  if (!row) return;
+  const std::string_view drawn = DrawableText(row->Text);
+  view_.MakeSelection({shown_->Row, BytesOfUnits(drawn, shown_->Start)},
+                      {shown_->Row, BytesOfUnits(drawn, shown_->Start + shown_->Length)});
 }
 
 QString TFindBar::CountText() const {

@@ -26,7 +26,7 @@ class TFindBar : public QWidget {
 
   // Shows the bar with the focus in its field and the field's text selected.
   void Open();
-  // Hides the bar and gives the focus to the page.
+  // Hides the bar and gives the focus to the page, with the last match shown selected there.
   void Close();
   void FindNext();
   void FindPrevious();
@@ -48,6 +48,7 @@ class TFindBar : public QWidget {
   void Show(const TFindMatch& match);
   void Step(int direction);
   void ShowHighlight();
+  void SelectShownMatch();
   void UpdateCount();
   void Forget();
 

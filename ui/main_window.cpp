@@ -32,6 +32,7 @@
 #include "ui/display_text.h"
 #include "ui/find_bar.h"
 #include "ui/main_panel.h"
+#include "ui/page_copy.h"
 #include "ui/request_runner.h"
 #include "ui/resources.h"
 #include "ui/row_scroll_bar.h"
@@ -119,6 +120,10 @@ void TMain::CreateComponents() {
   connect(&plMain_->Contents(), &TContentView::FollowRow, this,
           [this](qint64 row) { RunShowingErrors([this, row] { browser_.FollowRow(row); }); });
   plMain_->Contents().SetRowTip([this](int64_t row) { return RowTip(row); });
+  copy_ = new TPageCopy(plMain_->Contents(), this);
+  // What is selected is also the primary selection, for a middle click elsewhere.
+  connect(&plMain_->Contents(), &TContentView::SelectionMade, this,
+          [this] { copy_->Copy(QClipboard::Selection); });
 
   sbMain_ = new QStatusBar(this);
   sbMain_->setObjectName("sbMain");
@@ -428,8 +433,10 @@ void TMain::CreateShortcuts() {
   keys(this, {QKeySequence(Qt::CTRL | Qt::Key_S)}, this, &TMain::SavePage);
   keys(this, {QKeySequence(Qt::CTRL | Qt::Key_Q)}, this, &TMain::Quit);
   keys(this, {QKeySequence(Qt::CTRL | Qt::Key_F)}, findBar_, &TFindBar::Open);
-  // A text field with a selection copies that instead.
-  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_C)}, this, &TMain::CopyRowText);
+  // A text field with a selection copies that instead, and selects its own text.
+  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}, this,
+       &TMain::Copy);
+  keys(this, {QKeySequence(Qt::CTRL | Qt::Key_A)}, &plMain_->Contents(), &TContentView::SelectAll);
   keys(this, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, this, &TMain::CopyRowTarget);
 
   keys(findBar_, {QKeySequence(Qt::Key_Escape)}, findBar_, &TFindBar::Close);
@@ -443,8 +450,12 @@ void TMain::FocusAddress() {
   field.selectAll();
 }
 
-void TMain::CopyRowText() {
+void TMain::Copy() {
   const TContentView& view = plMain_->Contents();
+  if (!view.Selection().Empty()) {
+    copy_->Copy(QClipboard::Clipboard);
+    return;
+  }
   const int64_t row = view.CurrentRow();
   const std::optional<TElement> found = view.Rows().At(row);
   if (!found) return;

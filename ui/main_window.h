@@ -17,6 +17,7 @@ class QStatusBar;
 class QUrl;
 class TFindBar;
 class TMainPanel;
+class TPageCopy;
 class TRequestRunner;
 class TToolbar;
 class TWebOpener;
@@ -46,6 +47,7 @@ class TMain : public QMainWindow,
   // Runs the requests off the window's thread; its limits may be changed.
   TRequestRunner& RequestRunner() { return *requests_; }
   TFindBar& FindBar() { return *findBar_; }
+  TPageCopy& PageCopy() { return *copy_; }
   // Hidden until Help, About shows it.
   TfrmAbout& About() { return *frmAbout_; }
 
@@ -96,7 +98,8 @@ class TMain : public QMainWindow,
   void ShowAbout();
   // The commands that only the keyboard reaches.
   void FocusAddress();
-  void CopyRowText();
+  // Copies the page's selection, or without one the current row's text.
+  void Copy();
   void CopyRowTarget();
 
   QString RowTip(int64_t row) const;
@@ -126,6 +129,7 @@ class TMain : public QMainWindow,
   TRequestRunner* requests_ = nullptr;
   QString saveFolder_;
   TFindBar* findBar_ = nullptr;
+  TPageCopy* copy_ = nullptr;
   TfrmAbout* frmAbout_ = nullptr;
   TWebOpener* webOpener_ = nullptr;
   bool started_ = false;

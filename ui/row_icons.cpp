@@ -32,6 +32,10 @@ static_assert(IndexedByIcon(), "kFiles must be in TRowIcon order");
 
 }  // namespace
 
+QString TRowIcons::File(TRowIcon icon) {
+  return QString::fromLatin1(kFiles[static_cast<size_t>(icon)].File);
+}
+
 void TRowIcons::Draw(QPainter& painter, int x, int y, TRowIcon icon) {
   const int index = static_cast<int>(icon);
   if (index < 0 || index >= kCount) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -24,6 +25,8 @@ class TRowIcons {
   static constexpr int kCount = 7;
   static constexpr int kSize = 16;
 
+  // The resource that `icon` is drawn from (not None).
+  static QString File(TRowIcon icon);
   // Draws `icon` with its top-left corner at (x, y), blended by its alpha; None draws nothing.
   void Draw(QPainter& painter, int x, int y, TRowIcon icon);
 

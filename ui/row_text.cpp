@@ -63,3 +63,23 @@ std::string_view DrawableText(std::string_view text) {
   int marks = 0;
   return text.substr(0, AdvanceWithoutMarkFlood(text, 0, kMaxCharacters, marks));
 }
+
+int UnitsOfBytes(std::string_view text, size_t bytes) {
+  int units = 0;
+  for (size_t i = 0; i < bytes && i < text.size();) {
+    char32_t c;
+    i += Utf8Step(text.substr(i), c);
+    units += c >= 0x10000 ? 2 : 1;
+  }
+  return units;
+}
+
+size_t BytesOfUnits(std::string_view text, int units) {
+  size_t i = 0;
+  for (int unit = 0; unit < units && i < text.size();) {
+    char32_t c;
+    i += Utf8Step(text.substr(i), c);
+    unit += c >= 0x10000 ? 2 : 1;
+  }
+  return i;
+}

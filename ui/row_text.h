@@ -16,3 +16,8 @@ std::string_view ShowablePrefix(std::string_view text, const QFontMetrics& metri
 // combining marks as ShowablePrefix, without measuring. What finding and copying take as a row's
 // drawn text.
 std::string_view DrawableText(std::string_view text);
+
+// The UTF-16 units that QString::fromUtf8 makes of the first `bytes` bytes of `text`, and the
+// bytes that make the first `units` units (never ending inside a character).
+int UnitsOfBytes(std::string_view text, size_t bytes);
+size_t BytesOfUnits(std::string_view text, int units);

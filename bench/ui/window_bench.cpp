@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "bench/loopback_listener.h"
+#include "bench/ui/ping_gap.h"
 #include "bench/ui/timer_lateness.h"
 #include "tests/ui/ui_harness.h"
 #include "ui/content_view.h"
@@ -170,42 +171,6 @@ class TFirstPaint : public QObject {
 void ResetPeak() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
-
-// Posts a ping to the window's thread every 5 ms from a thread of its own and keeps the longest
-// time one waited there: what a user's input would have waited.
-class TPinger {
- public:
-  void Start() {
-    worst_ = 0;
-    running_ = true;
-    thread_ = std::thread([this] {
-      while (running_) {
-        const int64_t sent = MonotonicNs();
-        QMetaObject::invokeMethod(
-            qApp,
-            [this, sent] {
-              const int64_t waited = MonotonicNs() - sent;
-              if (waited > worst_) worst_ = waited;
-            },
-            Qt::QueuedConnection);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    });
-  }
-  // Milliseconds.
-  double Stop() {
-    running_ = false;
-    thread_.join();
-    // Pings still queued are answered now, and count.
-    QCoreApplication::processEvents();
-    return worst_.load() / 1e6;
-  }
-
- private:
-  std::thread thread_;
-  std::atomic<bool> running_{false};
-  std::atomic<int64_t> worst_{0};
-};
 
 // When the site sent the last byte of its latest answer; answers before it are skipped.
 int g_fromSite = -1;

@@ -1,9 +1,12 @@
 // The content view in the real window: what it paints, the pointer over it, clicks on rows, the
 // wheel, fitting the bar to the rows, and Back returning to where the view stood.
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -12,15 +15,24 @@
 
 #include "tests/ui/ui_harness.h"
 #include "ui/content_view.h"
+#include "ui/find_bar.h"
 #include "ui/main_panel.h"
+#include "ui/page_copy.h"
 #include "ui/resources.h"
 #include "ui/row_scroll_bar.h"
 
 using namespace tolvane::model;
 
+Q_DECLARE_METATYPE(TRowIcon)
+
 namespace {
 
 const std::string kHost = TSite::Host();
+
+// A row's geometry: its icon from x 15, 16 pixels wide, and its text from x 50.
+constexpr int kIconLeft = 15;
+constexpr int kIconEnd = kIconLeft + 16;  // the first column right of the icon
+constexpr int kTextLeft = 50;
 
 bool Ink(QRgb pixel) {
   return qRed(pixel) < 250 || qGreen(pixel) < 250 || qBlue(pixel) < 250;
@@ -86,14 +98,12 @@ int InkRight(const QImage& image, const QRect& area) {
   return -1;
 }
 
-// Icon `index` as the view should show it: drawn at 16 x 16 on white.
-QImage IconOnWhite(int index) {
-  static const char* files[] = {"row_folder",  "row_paperclip", "row_document", "row_pencil",
-                                "row_picture", "row_search",    "row_code"};
+// Icon `icon` as the view should show it: drawn from its own file at 16 x 16 on white.
+QImage IconOnWhite(TRowIcon icon) {
   QImage image(16, 16, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  painter.drawPixmap(0, 0, RenderSvg(QString(":/icons/%1.svg").arg(files[index]), 16, 16, 1));
+  painter.drawPixmap(0, 0, RenderSvg(TRowIcons::File(icon), 16, 16, 1));
   return image;
 }
 
@@ -146,26 +156,42 @@ class TstContentView : public TWindowTest {
   void ScrollBarMovesTheView();
   void BackAfterScrollingRestoresThePosition();
   void BackToAShorterMenuStopsAtItsEnd();
+
+  // Selecting and copying what the page says.
+  void DragSelectsAcrossWrappedRowsAndCopiesTheLine();
+  void SelectionIsDrawnInTheHighlightColoursOverTheRows();
+  void ClicksSelectWordsRowsAndExtend_data();
+  void ClicksSelectWordsRowsAndExtend();
+  void APressOnARowThatLeadsSomewhereFollowsIt();
+  void DragPastTheEdgeScrollsAMillionRowPage();
+  void ShiftKeysSelectWholeRows_data();
+  void ShiftKeysSelectWholeRows();
+  void SelectAllAndEscape();
+  void CopyGivesTheAnswersText_data();
+  void CopyGivesTheAnswersText();
+  void ALargeCopyIsWrittenBetweenOtherEvents();
+  void ClosingTheFindBarLeavesTheMatchSelected();
+  void ReadersSeeTheSelection();
 };
 
 void TstContentView::RowsLookLikeTheirKind_data() {
   QTest::addColumn<char>("type");
-  QTest::addColumn<int>("icon");
+  QTest::addColumn<TRowIcon>("icon");
   QTest::addColumn<QString>("colour");
   QTest::addColumn<bool>("underline");
-  QTest::newRow("text") << '0' << 2 << "grey" << true;
-  QTest::newRow("info") << 'i' << -1 << "grey" << false;
-  QTest::newRow("menu") << '1' << 0 << "grey" << true;
-  QTest::newRow("binary") << '9' << 1 << "blue" << true;
-  QTest::newRow("image") << 'I' << 4 << "red" << true;
-  QTest::newRow("search") << '7' << 5 << "green" << false;
-  QTest::newRow("unknown") << '8' << 3 << "grey" << false;
-  QTest::newRow("web link") << 'h' << 6 << "grey" << true;
+  QTest::newRow("text") << '0' << TRowIcon::Document << "grey" << true;
+  QTest::newRow("info") << 'i' << TRowIcon::None << "grey" << false;
+  QTest::newRow("menu") << '1' << TRowIcon::Folder << "grey" << true;
+  QTest::newRow("binary") << '9' << TRowIcon::Paperclip << "blue" << true;
+  QTest::newRow("image") << 'I' << TRowIcon::Picture << "red" << true;
+  QTest::newRow("search") << '7' << TRowIcon::Search << "green" << false;
+  QTest::newRow("unknown") << '8' << TRowIcon::Pencil << "grey" << false;
+  QTest::newRow("web link") << 'h' << TRowIcon::Code << "grey" << true;
 }
 
 void TstContentView::RowsLookLikeTheirKind() {
   QFETCH(char, type);
-  QFETCH(int, icon);
+  QFETCH(TRowIcon, icon);
   QFETCH(QString, colour);
   QFETCH(bool, underline);
   // The row of interest sits second, below an info row, so that its band starts at y 24.
@@ -176,17 +202,17 @@ void TstContentView::RowsLookLikeTheirKind() {
   const QRect band = Band(image, 1);
 
   // Left of the icon, and between icon and text, nothing is drawn.
-  QCOMPARE(InkCount(image, QRect(0, band.top(), 15, RowHeight)), 0);
-  QCOMPARE(InkCount(image, QRect(31, band.top(), 19, RowHeight)), 0);
-  const QImage iconArea = image.copy(15, band.top(), 16, 16);
-  if (icon < 0)
-    QCOMPARE(InkCount(image, QRect(15, band.top(), 16, RowHeight)), 0);
+  QCOMPARE(InkCount(image, QRect(0, band.top(), kIconLeft, RowHeight)), 0);
+  QCOMPARE(InkCount(image, QRect(kIconEnd, band.top(), kTextLeft - kIconEnd, RowHeight)), 0);
+  const QImage iconArea = image.copy(kIconLeft, band.top(), 16, 16);
+  if (icon == TRowIcon::None)
+    QCOMPARE(InkCount(image, QRect(kIconLeft, band.top(), 16, RowHeight)), 0);
   else
     COMPARE_DRAWN(iconArea, IconOnWhite(icon));
   // Nothing of the icon below its 16 pixels.
-  QCOMPARE(InkCount(image, QRect(15, band.top() + 16, 16, 8)), 0);
+  QCOMPARE(InkCount(image, QRect(kIconLeft, band.top() + 16, 16, 8)), 0);
 
-  const QRect text(50, band.top(), image.width() - 50, RowHeight);
+  const QRect text(kTextLeft, band.top(), image.width() - kTextLeft, RowHeight);
   QVERIFY(InkCount(image, text) > 0);
   QCOMPARE(ColourOf(Darkest(image, text)), colour);
   QCOMPARE(HasUnderline(image, text), underline);
@@ -217,8 +243,8 @@ void TstContentView::TextIsDrawnAsItIs() {
   const int advance = metrics.horizontalAdvance('A');
   const int threeWide = InkRight(image, Band(image, 0));
   const int twoWide = InkRight(image, Band(image, 1));
-  QVERIFY2(threeWide >= 50 + 2 * advance, qPrintable(QString::number(threeWide)));
-  QVERIFY(twoWide < 50 + 2 * advance);
+  QVERIFY2(threeWide >= kTextLeft + 2 * advance, qPrintable(QString::number(threeWide)));
+  QVERIFY(twoWide < kTextLeft + 2 * advance);
 }
 
 void TstContentView::LongRowIsCutAtTheRightEdge() {
@@ -230,7 +256,7 @@ void TstContentView::LongRowIsCutAtTheRightEdge() {
   QVERIFY(InkRight(image, Band(image, 0)) >= image.width() - 3);
   // Nothing spills into the next band: the row is one line.
   QVERIFY(InkRight(image, Band(image, 1)) <
-          50 + 5 * QFontMetrics(window->View().font()).maxWidth());
+          kTextLeft + 5 * QFontMetrics(window->View().font()).maxWidth());
 }
 
 void TstContentView::PartlyVisibleLastRowIsDrawn() {
@@ -239,7 +265,8 @@ void TstContentView::PartlyVisibleLastRowIsDrawn() {
   QCOMPARE(window->View().height(), 418);
   const QImage image = Grab(window->View());
   // Row 17 shows a 10-pixel slice: the top of its folder icon.
-  COMPARE_DRAWN(image.copy(15, 408, 16, 10), IconOnWhite(0).copy(0, 0, 16, 10));
+  COMPARE_DRAWN(image.copy(kIconLeft, 408, 16, 10),
+                IconOnWhite(TRowIcon::Folder).copy(0, 0, 16, 10));
 }
 
 void TstContentView::EmptyPage() {
@@ -491,7 +518,7 @@ void TstContentView::ExactFitHidesTheBarButTheWheelMovesOneRow() {
   QCoreApplication::processEvents();
   // The first row has left the view.
   QImage image = Grab(window->View());
-  COMPARE_DRAWN(image.copy(15, 0, 16, 16), IconOnWhite(2));
+  COMPARE_DRAWN(image.copy(kIconLeft, 0, 16, 16), IconOnWhite(TRowIcon::Document));
   QCOMPARE(InkCount(image, QRect(0, 16 * RowHeight, image.width(), RowHeight)), 0);
   Wheel(window->View(), -120);
   QCOMPARE(window->Bar().Position(), 1);
@@ -547,7 +574,7 @@ void TstContentView::BackAfterScrollingRestoresThePosition() {
   QCoreApplication::processEvents();
   const QImage image = Grab(window->View());
   // Row 40 is a text row at the top again: the document icon in the first band.
-  COMPARE_DRAWN(image.copy(15, 0, 16, 16), IconOnWhite(2));
+  COMPARE_DRAWN(image.copy(kIconLeft, 0, 16, 16), IconOnWhite(TRowIcon::Document));
 }
 
 void TstContentView::BackToAShorterMenuStopsAtItsEnd() {
@@ -562,6 +589,393 @@ void TstContentView::BackToAShorterMenuStopsAtItsEnd() {
   QCOMPARE(window->Browser().Elements().size(), 30u);
   // Back may put the last row at the top, past where the user's own scrolling stops.
   QCOMPARE(window->Bar().Position(), 30);
+}
+
+namespace {
+
+// The width of `count` characters in the view's fixed-width font.
+int Columns(TContentView& view, int count) {
+  return QFontMetrics(view.font()).horizontalAdvance(QString(count, u'a'));
+}
+
+// What a copy put on the clipboard, as bytes.
+QByteArray ClipboardBytes() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data ? data->data("text/plain") : QByteArray();
+}
+
+// A point just right of the boundary before character `column` of row `row` (counted from the
+// top of the view), in the view's fixed-width font.
+QPoint CharPoint(TContentView& view, int row, int column) {
+  return QPoint(kTextLeft + Columns(view, column) + 1, row * RowHeight + RowHeight / 2);
+}
+
+// The left button pressed at `from`, moved through `through` and released at the last point.
+void Drag(QWidget& widget, QPoint from, const QList<QPoint>& through,
+          Qt::KeyboardModifiers modifiers = {}) {
+  QTest::mousePress(&widget, Qt::LeftButton, modifiers, from);
+  for (const QPoint& point : through) {
+    QMouseEvent move(QEvent::MouseMove, point, widget.mapToGlobal(point), Qt::NoButton,
+                     Qt::LeftButton, modifiers);
+    QApplication::sendEvent(&widget, &move);
+  }
+  QTest::mouseRelease(&widget, Qt::LeftButton, modifiers,
+                      through.isEmpty() ? from : through.back());
+}
+
+// A window showing the text document `text`, reached through a menu row.
+std::unique_ptr<TTestMain> ShowText(TSite& site, std::unique_ptr<TTestMain> window,
+                                    const std::string& text) {
+  site.Set("/doc", text);
+  if (!window) return nullptr;
+  QTest::mouseClick(&window->View(), Qt::LeftButton, {}, QPoint(60, 5));
+  if (window->Browser().CurrentSelector() != "/doc") return nullptr;
+  return window;
+}
+
+const std::string kDocMenu = MenuLine('0', {"Doc", "/doc"}) + ".\r\n";
+// A line of 100 bytes with a TAB, wrapped after 80: row 0 shows 40 a, eight spaces for the TAB,
+// "TAB" and 36 b; row 1 "CUTHERE" and 13 c. Then a short line.
+const std::string kWrapped = std::string(40, 'a') + "\tTAB" + std::string(36, 'b') + "CUTHERE" +
+                             std::string(13, 'c') + "\r\nsecond line\r\n";
+
+}  // namespace
+
+void TstContentView::DragSelectsAcrossWrappedRowsAndCopiesTheLine() {
+  auto window = ShowText(*site_, Show(kDocMenu), kWrapped);
+  QVERIFY(window);
+  TContentView& view = window->View();
+  QCOMPARE(view.Rows().size(), 4u);
+  Drag(view, CharPoint(view, 0, 38), {CharPoint(view, 0, 60), CharPoint(view, 1, 5)});
+  const TTextSelection selection = view.Selection();
+  QCOMPARE(selection.Start, (TTextPoint{0, 38}));
+  QCOMPARE(selection.End, (TTextPoint{1, 5}));
+  QVERIFY(view.hasFocus());
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  QTRY_COMPARE(ClipboardBytes(), "aa\tTAB" + QByteArray(36, 'b') + "CUTHE");
+  // Pasted in the program itself, it reads as the same text.
+  QCOMPARE(QGuiApplication::clipboard()->text(),
+           QString::fromUtf8("aa\tTAB" + QByteArray(36, 'b') + "CUTHE"));
+  // Through the end of the line: joined, ended by one line feed, the TAB a TAB again.
+  Drag(view, CharPoint(view, 0, 0), {CharPoint(view, 2, 3)});
+  QTest::keyClick(&view, Qt::Key_Insert, Qt::ControlModifier);
+  QTRY_COMPARE(ClipboardBytes(), QByteArray(40, 'a') + "\tTAB" + QByteArray(36, 'b') + "CUTHERE" +
+                                     QByteArray(13, 'c') + "\nsec");
+  QCOMPARE(window->Requests.size(), 2u);
+}
+
+void TstContentView::SelectionIsDrawnInTheHighlightColoursOverTheRows() {
+  auto window = ShowText(*site_, Show(kDocMenu), kWrapped);
+  QVERIFY(window);
+  TContentView& view = window->View();
+  const QImage before = Grab(view);
+  view.MakeSelection({0, 10}, {1, 4});
+  const QImage after = Grab(view);
+  const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);
+  const QColor highlightedText = view.palette().color(QPalette::Active, QPalette::HighlightedText);
+  // Rows the selection does not reach look exactly as before.
+  COMPARE_DRAWN(after.copy(Band(after, 2)), before.copy(Band(before, 2)));
+  // Left of the selection on its first row, and right of it on its last, as before.
+  const QRect unselected0(0, 0, kTextLeft + Columns(view, 10) - 1, RowHeight);
+  COMPARE_DRAWN(after.copy(unselected0), before.copy(unselected0));
+  const QRect unselected1(kTextLeft + Columns(view, 4) + 1, RowHeight,
+                          after.width() - kTextLeft - Columns(view, 4) - 1, RowHeight);
+  COMPARE_DRAWN(after.copy(unselected1), before.copy(unselected1));
+  // The selected characters: the highlight's ground, with text in the highlighted text's colour
+  // and none in the rows' grey.
+  const QRect selected0(kTextLeft + Columns(view, 10) + 1, 0, Columns(view, 60), RowHeight);
+  int ground = 0, light = 0, grey = 0;
+  for (int y = selected0.top(); y <= selected0.bottom(); ++y)
+    for (int x = selected0.left(); x <= selected0.right(); ++x) {
+      const QRgb pixel = after.pixel(x, y);
+      ground += pixel == highlight.rgb();
+      light += qGray(pixel) > qGray(highlight.rgb()) + 40;
+      grey += qGray(pixel) < qGray(highlight.rgb()) - 20;
+    }
+  QVERIFY2(ground > selected0.width() * RowHeight / 2, qPrintable(QString::number(ground)));
+  QVERIFY2(light > 20, qPrintable(QString::number(light)));
+  QCOMPARE(grey, 0);
+  QVERIFY(qGray(highlightedText.rgb()) > qGray(highlight.rgb()) + 40);
+  // Row 1 is selected up to its fifth character.
+  QCOMPARE(QColor(after.pixel(kTextLeft + Columns(view, 3), RowHeight + 2)), highlight);
+  QVERIFY(QColor(after.pixel(kTextLeft + Columns(view, 6), RowHeight + 2)) != highlight);
+}
+
+void TstContentView::ClicksSelectWordsRowsAndExtend_data() {
+  QTest::addColumn<QString>("clicks");
+  QTest::addColumn<QByteArray>("copied");
+  // On the info row "alpha beta_2 gamma!" (row 1; row 0 is a menu row).
+  QTest::newRow("double click: a word") << "double 8" << QByteArray("beta_2");
+  QTest::newRow("double click: a sign alone") << "double 18" << QByteArray("!");
+  QTest::newRow("double click: the blanks between") << "double 5" << QByteArray(" ");
+  QTest::newRow("triple click: the row and its end")
+      << "triple 8" << QByteArray("alpha beta_2 gamma!\n");
+  QTest::newRow("shift click extends from the press")
+      << "press 2 shift 14" << QByteArray("pha beta_2 g");
+  QTest::newRow("a click elsewhere clears") << "double 8 press 3" << QByteArray("before");
+}
+
+void TstContentView::ClicksSelectWordsRowsAndExtend() {
+  QFETCH(QString, clicks);
+  QFETCH(QByteArray, copied);
+  auto window = Show(MenuLine('1', {"Menu", "/menu"}) + MenuLine('i', {"alpha beta_2 gamma!"}) +
+                     MenuLine('i', {"next"}) + ".\r\n");
+  QVERIFY(window);
+  TContentView& view = window->View();
+  const QStringList words = clicks.split(' ');
+  for (int i = 0; i < words.size(); i += 2) {
+    const QPoint at = CharPoint(view, 1, words[i + 1].toInt());
+    if (words[i] == "double") {
+      QTest::mouseDClick(&view, Qt::LeftButton, {}, at);
+    } else if (words[i] == "triple") {
+      QTest::mouseDClick(&view, Qt::LeftButton, {}, at);
+      QTest::mouseClick(&view, Qt::LeftButton, {}, at);
+    } else {
+      QTest::mouseClick(&view, Qt::LeftButton,
+                        words[i] == "shift" ? Qt::ShiftModifier : Qt::NoModifier, at);
+    }
+  }
+  QGuiApplication::clipboard()->setText("before");
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  // Without a selection the current row's text is copied, as ever: here the clicked row's.
+  QTRY_COMPARE(ClipboardBytes(), copied == "before" ? QByteArray("alpha beta_2 gamma!") : copied);
+  QCOMPARE(window->Requests.size(), 1u);
+}
+
+void TstContentView::APressOnARowThatLeadsSomewhereFollowsIt() {
+  site_->Set("/row/2", "A text document\r\n");
+  auto window = Show(MenuLine('i', {"words"}) + MenuLine('i', {"more words"}) +
+                     MenuLine('0', {"Doc", "/row/2"}) + ".\r\n");
+  QVERIFY(window);
+  TContentView& view = window->View();
+  // A drag from an info row onto the text row selects and follows nothing.
+  Drag(view, CharPoint(view, 0, 1), {CharPoint(view, 2, 2)});
+  QCOMPARE(view.Selection().End, (TTextPoint{2, 2}));
+  QCOMPARE(window->Requests.size(), 1u);
+  // A press on the text row follows it at once, before any release, and the new page has no
+  // selection.
+  QTest::mousePress(&view, Qt::LeftButton, {}, CharPoint(view, 2, 1));
+  QCOMPARE(window->Requests.size(), 2u);
+  QCOMPARE(window->Requests.back().Request, std::string("/row/2"));
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, CharPoint(view, 2, 1));
+  QVERIFY(view.Selection().Empty());
+}
+
+void TstContentView::DragPastTheEdgeScrollsAMillionRowPage() {
+  std::string menu;
+  menu.reserve(12'000'000);
+  for (int i = 0; i < 1'000'000; ++i) menu += "iLine " + std::to_string(i) + "\r\n";
+  auto window = Show(menu + ".\r\n");
+  QVERIFY(window);
+  TContentView& view = window->View();
+  QCOMPARE(view.Rows().size(), 1'000'000u);
+  window->Bar().SetPosition(500'000);
+  QTest::mousePress(&view, Qt::LeftButton, {}, CharPoint(view, 2, 2));
+  // Held 30 pixels below the view: it scrolls on its own, and the selection follows.
+  const QPoint below(100, view.height() + 30);
+  QMouseEvent move(QEvent::MouseMove, below, view.mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                   {});
+  QApplication::sendEvent(&view, &move);
+  QTRY_VERIFY(window->Bar().Position() >= 500'010);
+  const int64_t bottom = view.RowAt(view.height() - 1);
+  QVERIFY(view.Selection().End.Row >= bottom - 1);
+  QCOMPARE(view.Selection().Start, (TTextPoint{500'002, 2}));
+  // Released, it stops.
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, below);
+  const int64_t stopped = window->Bar().Position();
+  QTest::qWait(200);
+  QCOMPARE(window->Bar().Position(), stopped);
+  // Above the view it goes back up.
+  QTest::mousePress(&view, Qt::LeftButton, {}, CharPoint(view, 0, 2));
+  const QPoint above(100, -30);
+  QMouseEvent up(QEvent::MouseMove, above, view.mapToGlobal(above), Qt::NoButton, Qt::LeftButton,
+                 {});
+  QApplication::sendEvent(&view, &up);
+  QTRY_VERIFY(window->Bar().Position() <= stopped - 10);
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, above);
+  QCOMPARE(view.Selection().Start.Row, window->Bar().Position());
+}
+
+void TstContentView::ShiftKeysSelectWholeRows_data() {
+  QTest::addColumn<int>("current");
+  QTest::addColumn<QStringList>("keys");
+  QTest::addColumn<int>("first");
+  QTest::addColumn<int>("last");  // -1: no selection
+  QTest::newRow("shift down") << 5 << QStringList{"S+Down"} << 5 << 6;
+  QTest::newRow("shift down twice, up once")
+      << 5 << QStringList{"S+Down", "S+Down", "S+Up"} << 5 << 6;
+  QTest::newRow("shift up across the start")
+      << 5 << QStringList{"S+Down", "S+Up", "S+Up"} << 4 << 5;
+  QTest::newRow("shift page down") << 0 << QStringList{"S+PgDown"} << 0 << 17;
+  QTest::newRow("shift home") << 30 << QStringList{"S+Home"} << 0 << 30;
+  QTest::newRow("shift end") << 90 << QStringList{"S+End"} << 90 << 99;
+  QTest::newRow("a plain key leaves it, the next shift starts anew")
+      << 5 << QStringList{"S+Down", "Down", "Esc", "S+Down"} << 7 << 8;
+}
+
+void TstContentView::ShiftKeysSelectWholeRows() {
+  QFETCH(int, current);
+  QFETCH(QStringList, keys);
+  QFETCH(int, first);
+  QFETCH(int, last);
+  auto window = Show(NumberedMenu(100, 'i'));
+  QVERIFY(window);
+  TContentView& view = window->View();
+  view.setFocus();
+  QTRY_VERIFY(view.hasFocus());
+  view.SetCurrentRow(current);
+  const std::map<QString, Qt::Key> names = {{"Down", Qt::Key_Down},       {"Up", Qt::Key_Up},
+                                            {"PgDown", Qt::Key_PageDown}, {"Home", Qt::Key_Home},
+                                            {"End", Qt::Key_End},         {"Esc", Qt::Key_Escape}};
+  for (const QString& key : keys) {
+    const bool shift = key.startsWith("S+");
+    QTest::keyClick(&view, names.at(shift ? key.mid(2) : key),
+                    shift ? Qt::ShiftModifier : Qt::NoModifier);
+  }
+  QCOMPARE(view.Selection().Start, (TTextPoint{first, 0}));
+  QCOMPARE(view.Selection().End, (TTextPoint{last + 1, 0}));
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  QByteArray rows;
+  for (int i = first; i <= last; ++i) rows += "Row " + QByteArray::number(i) + "\n";
+  QTRY_COMPARE(ClipboardBytes(), rows);
+}
+
+void TstContentView::SelectAllAndEscape() {
+  auto window = Show(MenuLine('i', {"one"}) + "\r\n" + MenuLine('1', {"two", "/two"}) + ".\r\n");
+  QVERIFY(window);
+  TContentView& view = window->View();
+  // In the address field Ctrl+A selects the field's text, and the page keeps none.
+  window->Address().setFocus();
+  QTest::keyClick(&window->Address(), Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(window->Address().selectedText(), window->Address().text());
+  QVERIFY(view.Selection().Empty());
+  view.setFocus();
+  QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(view.Selection().Start, (TTextPoint{0, 0}));
+  QCOMPARE(view.Selection().End, (TTextPoint{3, 0}));
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  QTRY_COMPARE(ClipboardBytes(), QByteArray("one\n\ntwo\n"));
+  // The blank row's band shows the selected line end.
+  const QImage image = Grab(view);
+  const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);
+  QCOMPARE(QColor(image.pixel(kTextLeft + 1, RowHeight + RowHeight / 2)), highlight);
+  QTest::keyClick(&view, Qt::Key_Escape);
+  QVERIFY(view.Selection().Empty());
+  QCOMPARE(InkCount(Grab(view), Band(image, 1)), 0);
+}
+
+void TstContentView::CopyGivesTheAnswersText_data() {
+  QTest::addColumn<QByteArray>("document");
+  QTest::addColumn<QByteArray>("copied");
+  QTest::newRow("CR LF lines") << QByteArray("one\r\ntwo\r\n") << QByteArray("one\ntwo\n");
+  QTest::newRow("TABs") << QByteArray("\tindented\r\na\tb\r\n") << QByteArray("\tindented\na\tb\n");
+  QTest::newRow("wrapped and joined") << QByteArray(170, 'w') + "\r\n"
+                                      << QByteArray(170, 'w') + "\n";
+  QTest::newRow("a character the wrap cut") << QByteArray(79, 'a') + "\xE2\x82\xAC!\n"
+                                            << QByteArray(79, 'a') + "\xE2\x82\xAC!\n";
+  QTest::newRow("bytes that are not UTF-8")
+      << QByteArray("bad \xFF\xFE byte\n") << QByteArray("bad \xEF\xBF\xBD\xEF\xBF\xBD byte\n");
+  QTest::newRow("dots and the end line")
+      << QByteArray("..dot\r\n.\r\nafter\r\n") << QByteArray(".dot\n");
+}
+
+void TstContentView::CopyGivesTheAnswersText() {
+  QFETCH(QByteArray, document);
+  QFETCH(QByteArray, copied);
+  auto window = ShowText(*site_, Show(kDocMenu), document.toStdString());
+  QVERIFY(window);
+  TContentView& view = window->View();
+  view.setFocus();
+  QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  QTRY_COMPARE(ClipboardBytes(), copied);
+  qInfo().noquote() << "copied:" << ClipboardBytes().toHex(' ');
+}
+
+void TstContentView::ALargeCopyIsWrittenBetweenOtherEvents() {
+  std::string document;
+  for (int i = 0; i < 200'000; ++i) document += "line\t" + std::to_string(i) + "\r\n";
+  auto window = ShowText(*site_, Show(kDocMenu), document);
+  QVERIFY(window);
+  TContentView& view = window->View();
+  TPageCopy& copy = window->PageCopy();
+  copy.SetSlice(1000, 0);
+  QGuiApplication::clipboard()->setText("before");
+  view.setFocus();
+  view.SelectAll();
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  QVERIFY(copy.Busy());
+  // Other events are handled while the text is written: a timer fires before it is done.
+  bool fired = false;
+  QTimer::singleShot(0, [&] { fired = fired || copy.Busy(); });
+  QTRY_VERIFY(!copy.Busy());
+  QVERIFY(fired);
+  QByteArray want = QByteArray::fromStdString(document);
+  want.replace("\r\n", "\n");
+  QCOMPARE(ClipboardBytes().size(), want.size());
+  QVERIFY(ClipboardBytes() == want);
+  // A new page while a copy is written: the copy is dropped, the clipboard keeps what it had.
+  copy.SetSlice(1, 0);
+  QGuiApplication::clipboard()->setText("kept");
+  view.MakeSelection({0, 0}, {100'000, 0});
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  QVERIFY(copy.Busy());
+  window->Browser().GoBack();
+  QTRY_VERIFY(!copy.Busy());
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("kept"));
+}
+
+void TstContentView::ClosingTheFindBarLeavesTheMatchSelected() {
+  auto window = Show(MenuLine('i', {"first"}) + MenuLine('i', {"a needle here"}) + ".\r\n");
+  QVERIFY(window);
+  TFindBar& bar = window->FindBar();
+  bar.Open();
+  QTest::keyClicks(&bar.Field(), "needle");
+  QTRY_COMPARE(bar.CountText(), QString("1 of 1"));
+  QTest::keyClick(&bar.Field(), Qt::Key_Escape);
+  TContentView& view = window->View();
+  QVERIFY(view.hasFocus());
+  QCOMPARE(view.Selection().Start, (TTextPoint{1, 2}));
+  QCOMPARE(view.Selection().End, (TTextPoint{1, 8}));
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  QTRY_COMPARE(ClipboardBytes(), QByteArray("needle"));
+  // A second Esc clears it.
+  QTest::keyClick(&view, Qt::Key_Escape);
+  QVERIFY(view.Selection().Empty());
+}
+
+void TstContentView::ReadersSeeTheSelection() {
+  auto window = Show(MenuLine('i', {"zero"}) + MenuLine('i', {"one \xC3\xA9t\xC3\xA9"}) +
+                     MenuLine('i', {"two"}) + MenuLine('i', {"three"}) + ".\r\n");
+  QVERIFY(window);
+  TContentView& view = window->View();
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+  QVERIFY(list);
+  // From the "t" of row 1 ("one été": bytes 4 and 5 are one character) to byte 2 of row 2.
+  view.MakeSelection({1, 6}, {2, 2});
+  struct TRowSeen {
+    bool Selected;
+    int Start, End, Count;
+  };
+  const TRowSeen want[] = {{false, 0, 0, 0}, {true, 5, 7, 1}, {true, 0, 2, 1}, {false, 0, 0, 0}};
+  for (int row = 0; row < 4; ++row) {
+    QAccessibleInterface* item = list->child(row);
+    QVERIFY(item);
+    QAccessibleTextInterface* text = item->textInterface();
+    QVERIFY(text);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    // The current row is the list's selected row as well.
+    QCOMPARE(bool(item->state().selected), want[row].Selected || view.CurrentRow() == row);
+    QCOMPARE(text->selectionCount(), want[row].Count);
+    QCOMPARE(start, want[row].Start);
+    QCOMPARE(end, want[row].End);
+  }
+  QCOMPARE(list->child(2)->textInterface()->cursorPosition(), 2);
+  // A reader selects part of row 3, and that is the page's selection.
+  list->child(3)->textInterface()->setSelection(0, 1, 4);
+  QCOMPARE(view.Selection().Start, (TTextPoint{3, 1}));
+  QCOMPARE(view.Selection().End, (TTextPoint{3, 4}));
 }
 
 QTEST_MAIN(TstContentView)
