@@ -28,9 +28,12 @@
 #include "ui/accessibility.h"
 #include "ui/address_edit.h"
 #include "ui/app_identity.h"
+#include "ui/back_button.h"
 #include "ui/content_view.h"
 #include "ui/display_text.h"
+#include "ui/empty_view_hint.h"
 #include "ui/find_bar.h"
+#include "ui/grow_with_font.h"
 #include "ui/main_panel.h"
 #include "ui/request_runner.h"
 #include "ui/resources.h"
@@ -48,6 +51,8 @@ namespace {
 
 constexpr int kSideBarWidth = 3;
 constexpr int kStatusBarHeight = 18;
+// Room above and below the status text: the design height at the usual desktop font.
+constexpr int kStatusTextMargins = 4;
 constexpr std::chrono::milliseconds kStartUpFallback{1000};
 constexpr int kEscapedErrorChars = 400;
 
@@ -120,12 +125,14 @@ void TMain::CreateComponents() {
   connect(&plMain_->Contents(), &TContentView::FollowRow, this,
           [this](qint64 row) { RunShowingErrors([this, row] { browser_.FollowRow(row); }); });
   plMain_->Contents().SetRowTip([this](int64_t row) { return RowTip(row); });
+  emptyHint_ = new TEmptyViewHint(plMain_->Contents());
 
   sbMain_ = new QStatusBar(this);
   sbMain_->setObjectName("sbMain");
   sbMain_->setAccessibleName("Status");
   sbMain_->setSizeGripEnabled(false);
-  sbMain_->setFixedHeight(kStatusBarHeight);
+  GrowWithFont(*sbMain_, kStatusBarHeight,
+               [bar = sbMain_] { return bar->fontMetrics().height() + kStatusTextMargins; });
   setStatusBar(sbMain_);
   sbMain_->showMessage("Starting up, please wait.");
   AnnounceStatusChanges(*sbMain_);
@@ -258,6 +265,8 @@ void TMain::FormShow() {
   if (formShown_) return;
   formShown_ = true;
   RunShowingErrors([this] { browser_.FormShow(); });
+  // The start-up page did not come: say what to do instead of leaving a blank view.
+  emptyHint_->setVisible(browser_.Elements().empty());
 }
 
 void TMain::GoBack() {
@@ -380,6 +389,7 @@ void TMain::FitView() {
 void TMain::RepaintView() {
   // Only the page refresh repaints at once, so this is where a new page is shown.
   plMain_->Contents().PageRefreshed();
+  if (!browser_.Elements().empty()) emptyHint_->hide();
   plMain_->Contents().repaint();
 }
 
@@ -417,9 +427,9 @@ void TMain::CreateShortcuts() {
     }
   };
 
-  // Backspace reaches the window only when no text field takes it for itself.
-  keys(this, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)}, this,
-       &TMain::GoBack);
+  // Not Backspace: the address field has the focus after every load, where it edits the address.
+  keys(this, {QKeySequence(Qt::ALT | Qt::Key_Left)}, this, &TMain::GoBack);
+  new TBackButton(*this, [this] { GoBack(); });
   keys(this, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}, this, &TMain::Reload);
   keys(this, {QKeySequence(Qt::ALT | Qt::Key_Home)}, this, &TMain::GoHome);
   keys(this,
