@@ -50,7 +50,6 @@ expected=$(
   echo "usr/share/applications/$id.desktop"
   echo "usr/share/doc/tolvane/copyright"
   echo "usr/share/doc/tolvane/changelog.gz"
-  echo "usr/share/lintian/overrides/tolvane"
   echo "usr/share/man/man1/tolvane.1.gz"
   for s in "${sizes[@]}"; do echo "usr/share/icons/hicolor/${s}x${s}/apps/$id.png"; done
   echo "usr/share/icons/hicolor/scalable/apps/$id.svg"
@@ -79,7 +78,7 @@ manpage="$work/root/usr/share/man/man1/tolvane.1.gz"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 > "$work/man.txt") ||
   fail "man cannot render tolvane.1"
 [ -z "$warnings" ] || fail "man warns: $warnings"
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS LIMITS FILES "SEE ALSO"; do
+for section in NAME SYNOPSIS DESCRIPTION ADDRESSES ROWS OPTIONS KEYS LIMITS FILES BUGS "SEE ALSO"; do
   grep -qx "$section" "$work/man.txt" || fail "the manual page has no $section section"
 done
 # KEYS says what README.md's table of keys says, row for row and nothing more.
