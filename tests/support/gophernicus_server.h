@@ -1,7 +1,7 @@
 // A real Gopher server for tests: Debian's gophernicus (the program that scripts/test.sh unpacks
-// from its package, or an installed one) started per connection by socat on a free 127.0.0.1 port, serving a temporary
-// document root that the test fills. gophernicus will not run as root, so socat drops to
-// "nobody" when the tests run as root.
+// from its package, or an installed one) started per connection by socat on a free 127.0.0.1 port,
+// serving a temporary document root that the test fills. gophernicus will not run as root, so socat
+// drops to "nobody" when the tests run as root.
 //
 //   TGophernicusServer server({{"gophermap", "0About\tabout.txt\n"}, {"about.txt", "Hi\n"}});
 //   Fetch("127.0.0.1", server.Port(), "", answer);
