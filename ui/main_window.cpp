@@ -265,8 +265,9 @@ void TMain::FormShow() {
   if (formShown_) return;
   formShown_ = true;
   RunShowingErrors([this] { browser_.FormShow(); });
-  // The start-up page did not come: say what to do instead of leaving a blank view.
-  emptyHint_->setVisible(browser_.Elements().empty());
+  // The start-up page did not come (no location was set): say what to do instead of leaving a
+  // blank view. An empty menu that did load is no failure.
+  emptyHint_->setVisible(browser_.Elements().empty() && browser_.CurrentHost().empty());
 }
 
 void TMain::GoBack() {

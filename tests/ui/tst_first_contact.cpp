@@ -48,6 +48,7 @@ void TstFirstContact::EmptyViewAfterAFailedStartSaysWhatToDo_data() {
   QTest::newRow("no server") << "refused" << true << "Request failed!";
   QTest::newRow("an empty answer") << "empty" << true << "Starting up, please wait.";
   QTest::newRow("a menu") << "menu" << false << "Request loaded successfully.";
+  QTest::newRow("an empty menu") << "empty menu" << false << "Request loaded successfully.";
 }
 
 void TstFirstContact::EmptyViewAfterAFailedStartSaysWhatToDo() {
@@ -59,6 +60,7 @@ void TstFirstContact::EmptyViewAfterAFailedStartSaysWhatToDo() {
   site.Set("/docs", MenuLine('i', {"Docs"}) + ".\r\n");
   if (start == "empty") site.Set("", "");
   if (start == "menu") site.Set("", MenuLine('1', {"Docs", "/docs"}) + ".\r\n");
+  if (start == "empty menu") site.Set("", ".\r\n");
   auto window = MakeWindow(start == "refused" ? RefusedLoopbackPort() : site.Port());
   QVERIFY(ShowAndStart(*window));
   QCOMPARE(window->StatusText(), status);
