@@ -36,12 +36,20 @@ std::string TooLargeMessage(const std::string& host, int32_t port, uint64_t cost
          " a page may take.";
 }
 
+std::string SavedPageStatus(std::string_view sourceAddress, std::string_view path) {
+  if (sourceAddress.empty())
+    return "Saved an empty file to " + std::string(path) +
+           ": no menu or Spartan page has loaded yet.";
+  return "Saved the source of " + std::string(sourceAddress) + " to " + std::string(path) + ".";
+}
+
 TBrowser::TBrowser(TWindowSeam& window, TRequestSeam& requests, TBrowserSettings settings)
     : window_(window), requests_(requests), settings_(std::move(settings)) {}
 
 void TBrowser::FormShow() {
   if (requesting_) return;
   FPageSource.Clear();
+  sourceAddress_.clear();
   FCurrentHost.clear();
   FCurrentSelector.clear();
   FCurrentPort = 0;
@@ -95,8 +103,10 @@ void TBrowser::SavePage() {
   std::optional<std::string> path =
       window_.AskFileToWrite(std::string(ProtocolFacts(FCurrentProtocol).SavedPageName));
   if (!path) return;
-  SaveFile(*path,
-           [&](const model::TWriteControl& control) { FPageSource.SaveToFile(*path, control); });
+  if (SaveFile(*path, [&](const model::TWriteControl& control) {
+        FPageSource.SaveToFile(*path, control);
+      }))
+    window_.SetStatusText(SavedPageStatus(sourceAddress_, *path));
 }
 
 void TBrowser::FollowRow(int64_t row) {
@@ -151,6 +161,8 @@ void TBrowser::GotoGopherURL(model::TElementType kind, std::string host, int32_t
       if (menu) {
         SetLocation(std::move(host), port, std::move(selector));
         model::FreeAway(std::exchange(FPageSource, std::move(page->Source)));
+        sourceAddress_ =
+            JoinAddress(TProtocol::Gopher, FCurrentHost, FCurrentPort, FCurrentSelector);
       }
       ShowRows(std::move(page->Rows));
       if (!menu) SetLocation(std::move(host), port, std::move(selector));
@@ -192,6 +204,7 @@ void TBrowser::GotoSpartanURL(std::string host, int32_t port, std::string path, 
   model::FreeAway(std::exchange(FPageSource, std::move(page->Source)));
   ShowRows(std::move(page->Rows));
   SetLocation(std::move(host), port, std::move(path));
+  sourceAddress_ = JoinAddress(TProtocol::Spartan, FCurrentHost, FCurrentPort, FCurrentSelector);
   FCurrentProtocol = TProtocol::Spartan;
   ShowLocation(status);
 }

@@ -43,6 +43,10 @@ inline constexpr std::string_view kTooLargeCaption = "Page too large";
 inline constexpr std::string_view kStatusSaveStopped =
     "Saving stopped; the file was left as it was.";
 
+// What the status bar says once Save page has written `path`: the address of the menu or Spartan
+// page whose source it holds (which need not be the page on show), or that nothing had loaded.
+std::string SavedPageStatus(std::string_view sourceAddress, std::string_view path);
+
 // What the user reads when the page from host:port was not built: it would cost `cost` bytes,
 // more than `budget`; with no figures, memory ran out while it was built.
 std::string TooLargeMessage(const std::string& host, int32_t port, uint64_t cost = 0,
@@ -150,6 +154,8 @@ class TBrowser {
   // tells them so.
   model::TElementList FElements;
   model::TPageSource FPageSource;
+  // Where FPageSource came from, as the address field showed it; empty while it is empty.
+  std::string sourceAddress_;
   TProtocol FCurrentProtocol = TProtocol::Gopher;
   std::string FCurrentHost;
   int32_t FCurrentPort = 0;

@@ -28,9 +28,12 @@
 #include "ui/accessibility.h"
 #include "ui/address_edit.h"
 #include "ui/app_identity.h"
+#include "ui/back_button.h"
 #include "ui/content_view.h"
 #include "ui/display_text.h"
+#include "ui/empty_view_hint.h"
 #include "ui/find_bar.h"
+#include "ui/grow_with_font.h"
 #include "ui/main_panel.h"
 #include "ui/page_copy.h"
 #include "ui/request_runner.h"
@@ -49,6 +52,8 @@ namespace {
 
 constexpr int kSideBarWidth = 3;
 constexpr int kStatusBarHeight = 18;
+// Room above and below the status text: the design height at the usual desktop font.
+constexpr int kStatusTextMargins = 4;
 constexpr int kEscapedErrorChars = 400;
 
 // The path as the system will be given it. A NUL would end it early, and a character that the
@@ -124,12 +129,14 @@ void TMain::CreateComponents() {
   // What is selected is also the primary selection, for a middle click elsewhere.
   connect(&plMain_->Contents(), &TContentView::SelectionMade, this,
           [this] { copy_->Copy(QClipboard::Selection); });
+  emptyHint_ = new TEmptyViewHint(plMain_->Contents());
 
   sbMain_ = new QStatusBar(this);
   sbMain_->setObjectName("sbMain");
   sbMain_->setAccessibleName("Status");
   sbMain_->setSizeGripEnabled(false);
-  sbMain_->setFixedHeight(kStatusBarHeight);
+  GrowWithFont(*sbMain_, kStatusBarHeight,
+               [bar = sbMain_] { return bar->fontMetrics().height() + kStatusTextMargins; });
   setStatusBar(sbMain_);
   sbMain_->showMessage("Starting up, please wait.");
   AnnounceStatusChanges(*sbMain_);
@@ -262,6 +269,9 @@ void TMain::FormShow() {
   if (formShown_) return;
   formShown_ = true;
   RunShowingErrors([this] { browser_.FormShow(); });
+  // The start-up page did not come (no location was set): say what to do instead of leaving a
+  // blank view. An empty menu that did load is no failure.
+  emptyHint_->setVisible(browser_.Elements().empty() && browser_.CurrentHost().empty());
 }
 
 void TMain::GoBack() {
@@ -384,6 +394,7 @@ void TMain::FitView() {
 void TMain::RepaintView() {
   // Only the page refresh repaints at once, so this is where a new page is shown.
   plMain_->Contents().PageRefreshed();
+  if (!browser_.Elements().empty()) emptyHint_->hide();
   plMain_->Contents().repaint();
 }
 
@@ -421,9 +432,9 @@ void TMain::CreateShortcuts() {
     }
   };
 
-  // Backspace reaches the window only when no text field takes it for itself.
-  keys(this, {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)}, this,
-       &TMain::GoBack);
+  // Not Backspace: the address field has the focus after every load, where it edits the address.
+  keys(this, {QKeySequence(Qt::ALT | Qt::Key_Left)}, this, &TMain::GoBack);
+  new TBackButton(*this, [this] { GoBack(); });
   keys(this, {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}, this, &TMain::Reload);
   keys(this, {QKeySequence(Qt::ALT | Qt::Key_Home)}, this, &TMain::GoHome);
   keys(this,

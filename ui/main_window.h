@@ -15,6 +15,7 @@
 class QScreen;
 class QStatusBar;
 class QUrl;
+class TEmptyViewHint;
 class TFindBar;
 class TMainPanel;
 class TPageCopy;
@@ -125,6 +126,7 @@ class TMain : public QMainWindow,
   tolvane::nav::TBrowser browser_;
   TToolbar* plToolbar_ = nullptr;
   TMainPanel* plMain_ = nullptr;
+  TEmptyViewHint* emptyHint_ = nullptr;
   QStatusBar* sbMain_ = nullptr;
   TRequestRunner* requests_ = nullptr;
   QString saveFolder_;

@@ -5,6 +5,7 @@
 
 #include "ui/address_edit.h"
 #include "ui/glyph_icon.h"
+#include "ui/grow_with_font.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr int kAddressLeft = 124;
 // The address field ends this far from the right edge, 4 pixels short of Go.
 constexpr int kAddressRightGap = 44;
 constexpr int kGoRightMargin = 4;
+// Above and below the address text, inside the field.
+constexpr int kAddressTextMargins = 6;
 constexpr const char* kGlyphProperty = "glyph";
 
 QToolButton* SpeedButton(QWidget* parent, const char* name, const char* accessibleName,
@@ -37,8 +40,11 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const char* accessib
 TToolbar::TToolbar(const QString& homeAddress, QWidget* parent) : QWidget(parent) {
   setObjectName("plToolbar");
   setAccessibleName("Toolbar");
-  setFixedHeight(kHeight);
   edAddress_ = new TAddressEdit(homeAddress, this);
+  // The address field holds its text with room to spare at the design height.
+  GrowWithFont(*this, kHeight, [this] {
+    return edAddress_->fontMetrics().height() + kAddressTextMargins + 2 * kButtonTop;
+  });
   sbBack_ = SpeedButton(this, "sbBack", "Back", "glyph_back.svg", 4, "Go back", true);
   sbReload_ = SpeedButton(this, "sbReload", "Reload", "glyph_reload.svg", 44,
                           "Reload the current address.", true);
@@ -69,7 +75,11 @@ void TToolbar::changeEvent(QEvent* event) {
 }
 
 void TToolbar::resizeEvent(QResizeEvent*) {
+  // The field takes a grown toolbar's height; the buttons stay centred in it.
+  const int buttonTop = (height() - kButtonSize) / 2;
+  for (QToolButton* button : {sbBack_, sbReload_, sbHome_}) button->move(button->x(), buttonTop);
   edAddress_->setGeometry(kAddressLeft, kButtonTop,
-                          std::max(0, width() - kAddressLeft - kAddressRightGap), kButtonSize);
-  sbGo_->move(width() - kGoRightMargin - kButtonSize, kButtonTop);
+                          std::max(0, width() - kAddressLeft - kAddressRightGap),
+                          height() - 2 * kButtonTop);
+  sbGo_->move(width() - kGoRightMargin - kButtonSize, buttonTop);
 }

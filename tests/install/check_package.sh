@@ -1,26 +1,23 @@
 #!/usr/bin/env bash
-# Builds the Debian package from an already built tree, unpacks it and checks its files and
-# control fields: the browser, its desktop files and manual page under /usr, the copyright and
-# the Debian changelog, nothing else. In a hardened build (HARDENED is ON) it checks how the
-# browser was linked and that lintian finds nothing left to say.
-# Usage: check_package.sh CPACK BUILD_DIR APP_ID VERSION LICENSE CHANGELOG HARDENED README
+# Checks the packages that dpkg-buildpackage made: the binary package's files and control fields
+# (the browser, its desktop files and manual page under /usr, the copyright and the changelog,
+# nothing else), how the browser was linked, and that lintian finds nothing left to say about
+# the source and binary packages that the .changes file lists.
+# Usage: check_package.sh CHANGES SOURCE_DIR
 set -euo pipefail
-cpack=$1 build=$2 id=$3 version=$4 license=$5 changelog=$6 hardened=$7 readme=$8
+changes=$1 source=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
+id=org.tolvane.Tolvane
+license=$source/LICENSE changelog=$source/debian/changelog readme=$source/README.md
 sizes=(16 22 24 32 48 64 128 256)
 
-# The package's version is the newest changelog entry's: the project's version and a revision.
 debian_version=$(dpkg-parsechangelog -l "$changelog" -S Version)
-[[ $debian_version == "$version"-* ]] ||
-  fail "the changelog's newest entry is $debian_version, the project is $version"
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; fail "cpack"; }
 arch=$(dpkg --print-architecture)
-deb="$work/out/tolvane_${debian_version}_${arch}.deb"
-[ -f "$deb" ] || { ls "$work/out"; fail "no $(basename "$deb")"; }
+deb="$(dirname "$changes")/tolvane_${debian_version}_${arch}.deb"
+[ -f "$deb" ] || fail "no $deb"
+grep -q " $(basename "$deb")$" "$changes" || fail "$changes does not list $(basename "$deb")"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tolvane ] || fail "Package: $(field Package)"
@@ -40,17 +37,19 @@ has() { grep -Eq "(^|, *)$1( |,|$)" <<<"$2"; }
 for p in fonts-firacode libqt6widgets6; do
   has "$p" "$depends" || fail "Depends lacks $p"
 done
-# Web links open through xdg-open; the browser runs without it.
-has xdg-utils "$(field Recommends)" || fail "Recommends lacks xdg-utils: $(field Recommends)"
-if has xdg-utils "$depends"; then fail "Depends holds xdg-utils"; fi
+# Web links open through xdg-open, and Qt 6 runs natively on Wayland through qt6-wayland; the
+# browser runs without either.
+for p in xdg-utils qt6-wayland; do
+  has "$p" "$(field Recommends)" || fail "Recommends lacks $p: $(field Recommends)"
+  if has "$p" "$depends"; then fail "Depends holds $p"; fi
+done
 
 dpkg -x "$deb" "$work/root"
 expected=$(
   echo "usr/bin/tolvane"
   echo "usr/share/applications/$id.desktop"
   echo "usr/share/doc/tolvane/copyright"
-  echo "usr/share/doc/tolvane/changelog.Debian.gz"
-  echo "usr/share/lintian/overrides/tolvane"
+  echo "usr/share/doc/tolvane/changelog.gz"
   echo "usr/share/man/man1/tolvane.1.gz"
   for s in "${sizes[@]}"; do echo "usr/share/icons/hicolor/${s}x${s}/apps/$id.png"; done
   echo "usr/share/icons/hicolor/scalable/apps/$id.svg"
@@ -69,16 +68,17 @@ text=$(awk '/^License: Expat$/ { if (++seen == 2) { on = 1; next } } on' "$copyr
   sed 's/^ //; s/^\.$//')
 [ "$text" = "$(sed -n '/^Permission is hereby granted/,$p' "$license")" ] ||
   fail "copyright's licence text is not LICENSE's"
-gzip -dc "$work/root/usr/share/doc/tolvane/changelog.Debian.gz" > "$work/changelog" ||
-  fail "changelog.Debian.gz is no gzip file"
-cmp -s "$changelog" "$work/changelog" || fail "changelog.Debian.gz is not $changelog"
+cmp -s "$source/debian/copyright" "$copyright" || fail "copyright is not debian/copyright"
+gzip -dc "$work/root/usr/share/doc/tolvane/changelog.gz" > "$work/changelog" ||
+  fail "changelog.gz is no gzip file"
+cmp -s "$changelog" "$work/changelog" || fail "changelog.gz is not $changelog"
 
 # The manual page renders without complaint and is filled in.
 manpage="$work/root/usr/share/man/man1/tolvane.1.gz"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 > "$work/man.txt") ||
   fail "man cannot render tolvane.1"
 [ -z "$warnings" ] || fail "man warns: $warnings"
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS LIMITS FILES "SEE ALSO"; do
+for section in NAME SYNOPSIS DESCRIPTION ADDRESSES ROWS OPTIONS KEYS LIMITS FILES BUGS "SEE ALSO"; do
   grep -qx "$section" "$work/man.txt" || fail "the manual page has no $section section"
 done
 # KEYS says what README.md's table of keys says, row for row and nothing more.
@@ -99,11 +99,7 @@ listing=$(dpkg-deb -c "$deb")
 if grep -vqx 'root/root' <<<"$(awk '{print $2}' <<<"$listing")"; then fail "files not owned by root"; fi
 if grep -E '^.{5}w|^.{8}w' <<<"$listing"; then fail "group or world may write these"; fi
 
-if [ "$hardened" != ON ]; then
-  echo "package: OK (not a hardened build: its linking and lintian are not checked)"
-  exit 0
-fi
-# Hardened as Debian builds: a position-independent executable, all relocations done at start
+# Hardened by dpkg-buildflags: a position-independent executable, all relocations done at start
 # and then made read-only, the stack protector in use, and stripped of the compiler's comment.
 # (Each listing is read whole first: grep -q would stop reading early and fail the pipe.)
 program="$work/root/usr/bin/tolvane"
@@ -118,7 +114,7 @@ if grep -Eq ' \.comment ' <<<"$(elf -S)"; then fail "tolvane keeps its .comment"
 
 # Nothing that lintian reports at any level, past the overrides the package carries.
 command -v lintian > /dev/null || fail "lintian is not installed (scripts/install-deps.sh test)"
-report=$(lintian --pedantic -I -E --fail-on error,warning,info,pedantic "$deb" 2> "$work/lintian.err") ||
+report=$(lintian --pedantic -I -E --fail-on error,warning,info,pedantic "$changes" 2> "$work/lintian.err") ||
   fail "lintian: $report $(grep -v 'root privileges' "$work/lintian.err")"
 [ -z "$report" ] || fail "lintian: $report"
 echo "package: OK"

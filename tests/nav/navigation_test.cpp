@@ -923,9 +923,10 @@ TEST(Commands, EachCommandGoesWhereItShouldWithTheRightHistoryFlag) {
   EXPECT_EQ(fishing.History()[0].Host, "localhost");
 }
 
-TEST(Commands, SavePageOffersTheNameByProtocolAndWritesTheLastMenuOrSpartanPage) {
+TEST(Commands, SavePageOffersTheNameByProtocolWritesTheLastMenuOrSpartanPageAndSaysWhich) {
   TNavigationRig rig;
   const std::string h = kLocal;
+  const std::string port = std::to_string(rig.Site.Port());
   rig.Site.Set("/m", "A\r\nB\r\n.\r\n");
   rig.Site.Set(h + " /s 0", "2 text/gemini\r\nA\rB");
   rig.Browser.GotoGopherURL(etMenu, h, rig.Site.Port(), "/m", false);
@@ -934,19 +935,30 @@ TEST(Commands, SavePageOffersTheNameByProtocolAndWritesTheLastMenuOrSpartanPage)
   rig.Window.SaveAnswer.reset();
   rig.Browser.SavePage();
   EXPECT_FALSE(FileExists(path));
+  // A cancelled dialog says nothing.
+  EXPECT_EQ(rig.Window.Status, "Request loaded successfully.");
 
   rig.Window.SaveAnswer = path;
   rig.Browser.SavePage();
   EXPECT_EQ(ReadFile(path), "A\nB\n.\n");
+  EXPECT_EQ(rig.Window.Status,
+            "Saved the source of gopher://" + h + ":" + port + "/m to " + path + ".");
 
-  rig.Window.Address = "spartan://" + h + ":" + std::to_string(rig.Site.Port()) + "/s";
+  rig.Window.Address = "spartan://" + h + ":" + port + "/s";
   rig.Browser.GoToTypedAddress();
   rig.Browser.SavePage();
   EXPECT_EQ(ReadFile(path), "2 text/gemini\nA\nB\n");
+  EXPECT_EQ(rig.Window.Status,
+            "Saved the source of spartan://" + h + ":" + port + "/s to " + path + ".");
 
-  // A text document afterwards: the name goes back to .txt, the Spartan page is still saved.
+  // A text document afterwards: the name goes back to .txt, the Spartan page is still saved,
+  // and the status bar names it rather than the document on show.
+  rig.Site.Set("/readme", "Plain text\r\n");
   rig.Browser.GotoGopherURL(etText, h, rig.Site.Port(), "/readme", false);
+  EXPECT_EQ(rig.Window.Status, "Request loaded successfully.");
   rig.Browser.SavePage();
+  EXPECT_EQ(rig.Window.Status,
+            "Saved the source of spartan://" + h + ":" + port + "/s to " + path + ".");
   EXPECT_EQ(rig.Window.SaveSuggestions,
             (std::vector<std::string>{"export.txt", "export.txt", "export.gmi", "export.txt"}));
   EXPECT_EQ(ReadFile(path), "2 text/gemini\nA\nB\n");

@@ -26,8 +26,11 @@ const std::string kMenu =
 class GophernicusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(MissingGopherTools(), "")
-        << "socat and curl: scripts/install-deps.sh test; gophernicus: configure again";
+    if (std::string missing = MissingGopherTools(); !missing.empty()) {
+      GTEST_SKIP()
+          << "not installed: " << missing
+          << " (scripts/test.sh provides them; or configure with -DTOLVANE_GOPHERNICUS=PATH)";
+    }
     try {
       server_ = std::make_unique<TGophernicusServer>(std::map<std::string, std::string>{
           {"gophermap", kMenu},

@@ -24,7 +24,8 @@ extern char** environ;
 
 namespace {
 
-// Unpacked from Debian's package into the build tree; see tests/support/CMakeLists.txt.
+// Named when the tests were configured (see tests/support/CMakeLists.txt); empty when none was
+// found.
 constexpr const char* kGophernicus = TOLVANE_GOPHERNICUS;
 
 bool OnPath(const std::string& tool) {
@@ -65,7 +66,11 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 
 std::string MissingGopherTools() {
   std::string missing;
-  if (access(kGophernicus, X_OK) != 0) missing += std::string(kGophernicus) + " ";
+  if (kGophernicus[0] == '\0') {
+    missing += "gophernicus ";
+  } else if (access(kGophernicus, X_OK) != 0) {
+    missing += std::string(kGophernicus) + " ";
+  }
   if (!OnPath("socat")) missing += "socat ";
   if (!OnPath("curl")) missing += "curl ";
   if (!missing.empty()) missing.pop_back();

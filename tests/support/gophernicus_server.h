@@ -1,7 +1,7 @@
-// A real Gopher server for tests: Debian's gophernicus, unpacked from its package into the build
-// tree and started per connection by socat on a free 127.0.0.1 port, serving a temporary
-// document root that the test fills. gophernicus will not run as root, so socat drops to
-// "nobody" when the tests run as root.
+// A real Gopher server for tests: Debian's gophernicus (the program that scripts/test.sh unpacks
+// from its package, or an installed one) started per connection by socat on a free 127.0.0.1 port,
+// serving a temporary document root that the test fills. gophernicus will not run as root, so socat
+// drops to "nobody" when the tests run as root.
 //
 //   TGophernicusServer server({{"gophermap", "0About\tabout.txt\n"}, {"about.txt", "Hi\n"}});
 //   Fetch("127.0.0.1", server.Port(), "", answer);
@@ -36,8 +36,8 @@ class TGophernicusServer {
 };
 
 // The tools that TGophernicusServer and a curl comparison need and that are missing (socat and
-// curl by name, gophernicus by the path it should be unpacked at), separated by spaces; empty
-// when all are there.
+// curl by name, gophernicus by its configured path, or by name when none was found), separated
+// by spaces; empty when all are there.
 std::string MissingGopherTools();
 
 // What `curl -s URL` writes to stdout, byte for byte. Throws if curl fails.

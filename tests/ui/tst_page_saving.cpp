@@ -46,8 +46,8 @@ class TstPageSaving : public QObject {
  private slots:
   void SavesTheMenuAnswerWithEachLineEndAsOneLf_data();
   void SavesTheMenuAnswerWithEachLineEndAsOneLf();
-  void SuggestedNameAndSavedPageFollowTheNavigation();
-  void AfterAFailedStartUpTheFileIsEmpty();
+  void SuggestedNameSavedPageAndStatusFollowTheNavigation();
+  void AfterAFailedStartUpTheFileIsEmptyAndSaidToBe();
   void CancelledDialogWritesNothing();
   void UnwritableFileShowsTheErrorAndLeavesThePageAlone_data();
   void UnwritableFileShowsTheErrorAndLeavesThePageAlone();
@@ -83,7 +83,7 @@ void TstPageSaving::SavesTheMenuAnswerWithEachLineEndAsOneLf() {
   QVERIFY(dialogs.Seen.empty());
 }
 
-void TstPageSaving::SuggestedNameAndSavedPageFollowTheNavigation() {
+void TstPageSaving::SuggestedNameSavedPageAndStatusFollowTheNavigation() {
   TDialogCloser dialogs;
   TSite site;
   const std::string port = std::to_string(site.Port());
@@ -97,11 +97,19 @@ void TstPageSaving::SuggestedNameAndSavedPageFollowTheNavigation() {
   auto window = OpenWindow(site);
   QVERIFY(window);
 
-  // Each save goes to a file of its own, so every one is seen to write.
+  // Each save goes to a file of its own, so every one is seen to write; the status bar names
+  // the page whose source went there, which on a text document is the menu before it.
+  // The home menu, on port 70.
+  const QString menuAddress = QString::fromStdString("gopher://" + kHost);
+  const QString spartanAddress =
+      QString::fromStdString("spartan://" + kHost + ":" + port + "/page");
   int saves = 0;
+  QString source = menuAddress;
   auto save = [&] {
     dialogs.SaveAs = dir_.filePath("sequence-" + QString::number(++saves));
     SavePage(*window);
+    if (window->StatusText() != "Saved the source of " + source + " to " + dialogs.SaveAs + ".")
+      return "status: " + window->StatusText().toUtf8();
     return ReadAll(dialogs.SaveAs);
   };
 
@@ -111,16 +119,17 @@ void TstPageSaving::SuggestedNameAndSavedPageFollowTheNavigation() {
   QCOMPARE(window->Requests.back().Request, std::string("/readme"));
   const size_t rows = window->Browser().Elements().size();
   const size_t back = window->Browser().History().size();
-  const QString status = window->StatusText();
   QCOMPARE(save(), menuSaved);
   // Saving leaves the page alone.
   QCOMPARE(window->Browser().Elements().size(), rows);
   QCOMPARE(window->Browser().History().size(), back);
-  QCOMPARE(window->StatusText(), status);
+  QCOMPARE(window->Address().text(),
+           QString::fromStdString("gopher://" + kHost + ":" + port + "/readme"));
   QCOMPARE(window->Browser().CurrentProtocol(), tolvane::nav::TProtocol::Gopher);
 
   window->Address().setText(QString::fromStdString("spartan://" + kHost + ":" + port + "/page"));
   QTest::keyClick(&window->Address(), Qt::Key_Return);
+  source = spartanAddress;
   QCOMPARE(save(), QByteArray("2 text/gemini\n# Spartan\n"));
 
   // Back to the text document: a Gopher page again, but the Spartan page is still the source.
@@ -129,6 +138,7 @@ void TstPageSaving::SuggestedNameAndSavedPageFollowTheNavigation() {
   QCOMPARE(save(), QByteArray("2 text/gemini\n# Spartan\n"));
 
   window->findChild<QAction*>("miBack")->trigger();
+  source = menuAddress;
   QCOMPARE(save(), menuSaved);
   // The download asks through the same dialog, then the page it came from is what is saved.
   const QString download = dir_.filePath("download");
@@ -142,7 +152,7 @@ void TstPageSaving::SuggestedNameAndSavedPageFollowTheNavigation() {
   QVERIFY(dialogs.Seen.empty());
 }
 
-void TstPageSaving::AfterAFailedStartUpTheFileIsEmpty() {
+void TstPageSaving::AfterAFailedStartUpTheFileIsEmptyAndSaidToBe() {
   TDialogCloser dialogs;
   auto window = MakeWindow(RefusedLoopbackPort());
   QVERIFY(ShowAndStart(*window));
@@ -153,6 +163,8 @@ void TstPageSaving::AfterAFailedStartUpTheFileIsEmpty() {
   QVERIFY(QFile::exists(dialogs.SaveAs));
   QCOMPARE(ReadAll(dialogs.SaveAs), QByteArray());
   QCOMPARE(dialogs.Seen.size(), 1u);
+  QCOMPARE(window->StatusText(), "Saved an empty file to " + dialogs.SaveAs +
+                                     ": no menu or Spartan page has loaded yet.");
 }
 
 void TstPageSaving::CancelledDialogWritesNothing() {

@@ -46,7 +46,10 @@ class TstShortcuts : public QObject {
  private slots:
   void BackReloadAndHomeKeysNavigate_data();
   void BackReloadAndHomeKeysNavigate();
-  void BackspaceInTheAddressFieldEdits();
+  void BackspaceEditsAndNeverGoesBack_data();
+  void BackspaceEditsAndNeverGoesBack();
+  void MouseBackButtonGoesBackAnywhere_data();
+  void MouseBackButtonGoesBackAnywhere();
   void AddressKeysSelectTheWholeField_data();
   void AddressKeysSelectTheWholeField();
   void CtrlSAsksWhereToSaveAndCtrlQCloses();
@@ -64,7 +67,6 @@ void TstShortcuts::BackReloadAndHomeKeysNavigate_data() {
   QTest::addColumn<int>("historyGrowth");
   // From /docs, reached from the home menu; Back returns to the home server's root on port 70.
   QTest::newRow("Alt+Left") << QKeySequence(Qt::ALT | Qt::Key_Left) << "" << 70 << -1;
-  QTest::newRow("Backspace") << QKeySequence(Qt::Key_Backspace) << "" << 70 << -1;
   QTest::newRow("F5") << QKeySequence(Qt::Key_F5) << "/docs" << 0 << 0;
   QTest::newRow("Ctrl+R") << QKeySequence(Qt::CTRL | Qt::Key_R) << "/docs" << 0 << 0;
   QTest::newRow("Alt+Home") << QKeySequence(Qt::ALT | Qt::Key_Home) << "/" << 70 << 1;
@@ -83,7 +85,7 @@ void TstShortcuts::BackReloadAndHomeKeysNavigate() {
   QVERIFY(window);
   Visit(*window, site, "/docs");
   QCOMPARE(window->Requests.size(), 2u);
-  // Backspace must find no text field with the focus: the page has it.
+  // From the page, where no text field takes the keys.
   window->View().setFocus();
   QVERIFY(window->View().hasFocus());
   const size_t history = window->Browser().History().size();
@@ -97,7 +99,15 @@ void TstShortcuts::BackReloadAndHomeKeysNavigate() {
   QCOMPARE(window->StatusText(), QString("Request loaded successfully."));
 }
 
-void TstShortcuts::BackspaceInTheAddressFieldEdits() {
+void TstShortcuts::BackspaceEditsAndNeverGoesBack_data() {
+  QTest::addColumn<bool>("fromPage");
+  // After a load the address field has the focus: Backspace there edits the address.
+  QTest::newRow("address field") << false;
+  QTest::newRow("page") << true;
+}
+
+void TstShortcuts::BackspaceEditsAndNeverGoesBack() {
+  QFETCH(bool, fromPage);
   TSite site;
   site.Set("", kMenu);
   site.Set("/docs", kMenu);
@@ -105,11 +115,45 @@ void TstShortcuts::BackspaceInTheAddressFieldEdits() {
   QVERIFY(window);
   Visit(*window, site, "/docs");
   QVERIFY(window->Address().hasFocus());
+  if (fromPage) window->View().setFocus();
   const QString address = window->Address().text();
   Press(*window, QKeySequence(Qt::Key_Backspace));
-  QCOMPARE(window->Address().text(), address.chopped(1));
+  QCOMPARE(window->Address().text(), fromPage ? address : address.chopped(1));
+  QTest::qWait(100);
   QCOMPARE(window->Requests.size(), 2u);
   QCOMPARE(window->Browser().History().size(), 1u);
+}
+
+void TstShortcuts::MouseBackButtonGoesBackAnywhere_data() {
+  QTest::addColumn<QString>("where");
+  for (const char* name :
+       {"pbContents", "edAddress", "sbReload", "plToolbar", "sbMain", "sbScroll"})
+    QTest::newRow(name) << QString(name);
+}
+
+void TstShortcuts::MouseBackButtonGoesBackAnywhere() {
+  QFETCH(QString, where);
+  TSite site;
+  // Rows enough for the scroll bar to show.
+  std::string tall;
+  for (int i = 0; i < 60; ++i) tall += MenuLine('i', {"Line " + std::to_string(i)});
+  site.Set("", kMenu);
+  site.Set("/docs", tall);
+  auto window = ActiveWindow(site);
+  QVERIFY(window);
+  Visit(*window, site, "/docs");
+  QCOMPARE(window->Browser().History().size(), 1u);
+  auto* widget = window->findChild<QWidget*>(where);
+  QVERIFY(widget);
+  QVERIFY(widget->isVisible());
+
+  QTest::mouseClick(widget, Qt::BackButton, {}, widget->rect().center());
+  QCOMPARE(window->Requests.size(), 3u);
+  QCOMPARE(window->Requests[2].Request, std::string(""));
+  QCOMPARE(window->Requests[2].Port, 70);
+  QCOMPARE(window->Browser().History().size(), 0u);
+  // Nothing else took the press: the address is the page gone back to, the field not edited.
+  QCOMPARE(window->Address().text(), QString("gopher://127.0.0.1"));
 }
 
 void TstShortcuts::AddressKeysSelectTheWholeField_data() {
