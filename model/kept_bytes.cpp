@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -36,7 +37,10 @@ TKeptBytes::TKeptBytes(int fd, const std::string& shownName) {
   fd_ = CreateNewFile(
       TemporaryFolder(), TNewFile::Nameless, 0600,
       [&](int) {
-        return TemporaryFolder() + "/tolvane-kept-" + std::to_string(random() % 1000000000000ull);
+        char name[32];
+        std::snprintf(name, sizeof name, "/tolvane-kept-%012llx",
+                      static_cast<unsigned long long>(random() & 0xffffffffffffull));
+        return TemporaryFolder() + name;
       },
       path_);
   const int error = fd_ < 0 ? errno : CopyBytes(fd, fd_);
