@@ -2,11 +2,13 @@
 
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 #include <limits>
 
 #include "model/row_kinds.h"
 #include "model/utf8.h"
 #include "nav/row_target.h"
+#include "ui/accessible_text.h"
 #include "ui/content_view.h"
 
 using namespace tolvane::model;
@@ -29,6 +31,37 @@ QString SpokenText(std::string_view text) {
     if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
   return name;
 }
+
+// A row's text as readers read it piece by piece: its name, without a caret or a selection.
+class TRowText : public TPlainAccessibleText {
+ public:
+  explicit TRowText(const QAccessibleInterface& row) : row_(row) {}
+
+  QString text(int startOffset, int endOffset) const override {
+    const QString name = row_.text(QAccessible::Name);
+    if (endOffset < 0 || endOffset > name.size()) endOffset = static_cast<int>(name.size());
+    startOffset = std::clamp(startOffset, 0, endOffset);
+    return name.mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override {
+    return static_cast<int>(row_.text(QAccessible::Name).size());
+  }
+  void selection(int, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+  }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+
+ private:
+  const QAccessibleInterface& row_;
+};
 
 // One row of the page on show. Made for that page only: once another page is shown it is invalid.
 class TRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -84,6 +117,7 @@ class TRowAccessible : public QAccessibleInterface, public QAccessibleActionInte
   }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(&text_);
     return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
                                                 : nullptr;
   }
@@ -118,6 +152,7 @@ class TRowAccessible : public QAccessibleInterface, public QAccessibleActionInte
   QPointer<TContentView> view_;
   int64_t row_;
   uint64_t page_;
+  TRowText text_{*this};
 };
 
 TContentViewAccessible* ListOf(TContentView& view) {

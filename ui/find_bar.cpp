@@ -9,7 +9,10 @@
 #include <algorithm>
 
 #include "ui/content_view.h"
+#include "ui/display_text.h"
+#include "ui/find_field.h"
 #include "ui/fixed_font.h"
+#include "ui/row_text.h"
 
 namespace {
 
@@ -40,7 +43,7 @@ TFindBar::TFindBar(TContentView& view, QWidget* parent)
   setFixedHeight(kHeight);
   setLayoutDirection(Qt::LeftToRight);
 
-  field_ = new QLineEdit(this);
+  field_ = new TFindField(this);
   field_->setObjectName("FindField");
   field_->setAccessibleName("Find in page");
   field_->setPlaceholderText("Find in page");
@@ -191,6 +194,7 @@ void TFindBar::Step(int direction) {
     return;
   }
   pending_ += direction;
+  announced_.clear();
   Continue();
 }
 
@@ -216,6 +220,18 @@ void TFindBar::UpdateCount() {
   } else if (shown_) {
     count_->setText(QString("%1 of %2").arg(search_->IndexOf(*shown_) + 1).arg(search_->Count()));
   }
+  AnnounceMatch();
+}
+
+void TFindBar::AnnounceMatch() {
+  if (!search_ || !search_->Done() || Busy()) return;
+  QString said = count_->text();
+  if (shown_)
+    if (const auto row = view_.Rows().At(shown_->Row))
+      said = DisplayText(DrawableText(row->Text)) + ". " + said;
+  if (said == announced_) return;
+  announced_ = said;
+  emit Announce(said);
 }
 
 void TFindBar::Forget() {
@@ -226,4 +242,5 @@ void TFindBar::Forget() {
   shown_.reset();
   view_.SetHighlight({});
   count_->clear();
+  announced_.clear();
 }

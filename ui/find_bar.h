@@ -37,6 +37,11 @@ class TFindBar : public QWidget {
   // (0: once). Tests take small slices to see the search part-way.
   void SetSlice(int64_t rows, int ms);
 
+ signals:
+  // What a screen reader should say on its own: the matching row's text and the count, or that
+  // nothing matches, once the count is known and each time Return or F3 asks again.
+  void Announce(const QString& text);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,6 +54,7 @@ class TFindBar : public QWidget {
   void Step(int direction);
   void ShowHighlight();
   void UpdateCount();
+  void AnnounceMatch();
   void Forget();
 
   TContentView& view_;
@@ -67,4 +73,5 @@ class TFindBar : public QWidget {
   // counts +1, previous -1).
   std::optional<TPageSearch::TSeek> seek_;
   int pending_ = 0;
+  QString announced_;
 };
