@@ -103,6 +103,7 @@ QAccessibleInterface* TStatusBarAccessible::childAt(int x, int y) const {
 void TStatusBarAccessible::Announce(const QString& text) {
   auto* part = static_cast<TStatusPartAccessible*>(child(1));
   part->Said = text;
+  if (!QAccessible::isActive()) return;
   QAccessibleEvent shown(part, QAccessible::ObjectShow);
   QAccessible::updateAccessibility(&shown);
 }
@@ -156,7 +157,6 @@ void AccessibleStatusChanged(QStatusBar& bar, const QString& before, const QStri
 }
 
 void AnnounceOnStatusBar(QStatusBar& bar, const QString& text) {
-  if (!QAccessible::isActive()) return;
   if (auto* face = dynamic_cast<TStatusBarAccessible*>(QAccessible::queryAccessibleInterface(&bar)))
     face->Announce(text);
 }
