@@ -63,6 +63,12 @@ QString Cut(const QString& text, TTextPiece piece, int* startOffset, int* endOff
 
 }  // namespace
 
+QString AsSentence(const QString& text) {
+  static const QString kEnds = QStringLiteral(".!?:");
+  if (text.isEmpty() || kEnds.contains(text.back())) return text;
+  return text + u'.';
+}
+
 TTextPiece TextPieceAt(const QString& text, QAccessible::TextBoundaryType kind, int offset) {
   const int length = static_cast<int>(text.size());
   offset = std::clamp(offset, 0, length);

@@ -5,6 +5,9 @@
 #include <QAccessibleInterface>
 #include <QString>
 
+// `text` as a sentence to be heard: with a full stop after it unless it ends in one already.
+QString AsSentence(const QString& text);
+
 // Characters [Start, End) of a text.
 struct TTextPiece {
   int Start = 0;

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "ui/accessible_text.h"
 #include "ui/content_view.h"
 #include "ui/display_text.h"
 #include "ui/find_field.h"
@@ -228,7 +229,7 @@ void TFindBar::AnnounceMatch() {
   QString said = count_->text();
   if (shown_)
     if (const auto row = view_.Rows().At(shown_->Row))
-      said = DisplayText(DrawableText(row->Text)) + ". " + said;
+      said = AsSentence(DisplayText(DrawableText(row->Text))) + " " + said;
   if (said == announced_) return;
   announced_ = said;
   emit Announce(said);

@@ -27,6 +27,7 @@
 #include "tolvane_settings.h"
 #include "ui/about_window.h"
 #include "ui/accessibility.h"
+#include "ui/accessible_text.h"
 #include "ui/address_edit.h"
 #include "ui/app_identity.h"
 #include "ui/content_view.h"
@@ -361,7 +362,7 @@ QString TMain::PageSummary() const {
        row < std::min<int64_t>(kSummaryRowsLooked, static_cast<int64_t>(rows.size())); ++row) {
     const std::optional<TElement> found = rows.At(row);
     if (found && !DrawableText(found->Text).empty())
-      return summary + ": " + DisplayText(DrawableText(found->Text)) + ".";
+      return summary + ": " + AsSentence(DisplayText(DrawableText(found->Text)));
   }
   return summary + ".";
 }

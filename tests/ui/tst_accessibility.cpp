@@ -768,9 +768,10 @@ void TstAccessibility::PagesAndFailuresAreAnnounced() {
       QString("gopher://%1:%2/").arg(QString::fromStdString(kHost)).arg(RefusedLoopbackPort()));
   QTest::keyClick(&window->Address(), Qt::Key_Return);
   QTRY_COMPARE(Announced(*window), QString("Request failed!"));
-  site_->Set("/menu", MenuLine('i', {"One", ""}) + ".\r\n");
+  // A row that ends a sentence gets no second full stop.
+  site_->Set("/menu", MenuLine('i', {"One!", ""}) + ".\r\n");
   Visit(*window, *site_, "/menu");
-  QCOMPARE(Announced(*window), QString("Page of 1 row: One. Request loaded successfully."));
+  QCOMPARE(Announced(*window), QString("Page of 1 row: One! Request loaded successfully."));
   site_->Set("/menu", ".\r\n");
   Visit(*window, *site_, "/menu");
   QCOMPARE(Announced(*window), QString("Empty page. Request loaded successfully."));
