@@ -91,6 +91,15 @@ TfrmAbout::TfrmAbout(QWidget& main, std::string homepageUrl)
   lblHomepageURL->setPalette(linkPalette);
   lblHomepageURL->setCursor(Qt::PointingHandCursor);
   lblHomepageURL->installEventFilter(this);
+
+  // Screen readers read a window as it opens by its loose labels, or by its description when it
+  // has none. The labels in the group box are the box's, and so never read: the window's
+  // description says it all, and the link's label labels the link.
+  Label2->setBuddy(lblHomepageURL);
+  setAccessibleDescription(QString("%1 %2. %3 %4. %5 %6 %7.")
+                               .arg(Label1->text(), lblVersion->text(), Label5->text(),
+                                    Label6->text(), lblDescription->text(), Label2->text(),
+                                    lblHomepageURL->text()));
 }
 
 int TfrmAbout::ShowModal() {

@@ -21,7 +21,6 @@
 #include <algorithm>
 
 #include "model/utf8.h"
-#include "ui/accessibility.h"
 #include "ui/fixed_font.h"
 
 namespace {
@@ -99,8 +98,6 @@ struct TAddressEdit::TShown {
 };
 
 TAddressEdit::TAddressEdit(const QString& homeAddress, QWidget* parent) : QWidget(parent) {
-  // Before the name is set: setting it asks for the field's accessible face, which stays.
-  InstallAccessibleFactories();
   setObjectName("edAddress");
   setAccessibleName("Address");
   setFont(FixedFont(kFieldFontFamily, 23));

@@ -93,11 +93,6 @@ void TAddressEditAccessible::scrollToSubstring(int startIndex, int endIndex) {
   Field()->setCursorPosition(startIndex);
 }
 
-QString TAddressEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
-  *startOffset = *endOffset = offset;
-  return {};
-}
-
 void TAddressEditAccessible::deleteText(int startOffset, int endOffset) {
   replaceText(startOffset, endOffset, QString());
 }

@@ -1,12 +1,15 @@
-// The address field as screen readers see it: an editable text whose value is the address.
+// The address field (TAddressEdit) as screen readers see it: an editable text whose value is the
+// address.
 #pragma once
 
 #include <QAccessibleWidget>
 
+#include "ui/accessible_text.h"
+
 class TAddressEdit;
 
 class TAddressEditAccessible : public QAccessibleWidget,
-                               public QAccessibleTextInterface,
+                               public TPlainAccessibleText,
                                public QAccessibleEditableTextInterface {
  public:
   explicit TAddressEditAccessible(TAddressEdit* field);
@@ -28,7 +31,6 @@ class TAddressEditAccessible : public QAccessibleWidget,
   QRect characterRect(int offset) const override;
   int offsetAtPoint(const QPoint& point) const override;
   void scrollToSubstring(int startIndex, int endIndex) override;
-  QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
   void deleteText(int startOffset, int endOffset) override;
   void insertText(int offset, const QString& text) override;

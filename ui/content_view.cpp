@@ -12,7 +12,6 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/accessibility.h"
 #include "ui/content_view_accessible.h"
 #include "ui/fixed_font.h"
 #include "ui/row_look.h"
@@ -30,8 +29,6 @@ const QColor kHighlight(0xFF, 0xD8, 0x4D);
 
 TContentView::TContentView(const TElementList& rows, TRowScrollBar& bar, QWidget* parent)
     : QWidget(parent), rows_(rows), bar_(bar) {
-  // Before anything asks for the view's accessible interface, so that the list is the one made.
-  InstallAccessibleFactories();
   setObjectName("pbContents");
   setAccessibleName("Page contents");
   // By Tab only: a click leaves the focus where it was.

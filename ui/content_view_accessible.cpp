@@ -8,6 +8,7 @@
 #include "model/row_kinds.h"
 #include "model/utf8.h"
 #include "nav/row_target.h"
+#include "ui/accessible_text.h"
 #include "ui/content_view.h"
 #include "ui/row_text.h"
 
@@ -32,10 +33,11 @@ QString SpokenText(std::string_view text) {
   return name;
 }
 
-// A row's text as readers see it, with the part of it that is selected and the caret.
-class TRowSelectionText : public QAccessibleTextInterface {
+// A row's text as readers see it: read piece by piece, with the part of it that is selected and
+// the caret.
+class TRowText : public TPlainAccessibleText {
  public:
-  TRowSelectionText(const QAccessibleInterface& row, TContentView* view, int64_t index)
+  TRowText(const QAccessibleInterface& row, TContentView* view, int64_t index)
       : row_(row), view_(view), index_(index) {}
 
   QString text(int startOffset, int endOffset) const override {
@@ -72,10 +74,6 @@ class TRowSelectionText : public QAccessibleTextInterface {
   QRect characterRect(int) const override { return {}; }
   int offsetAtPoint(const QPoint&) const override { return -1; }
   void scrollToSubstring(int, int) override {}
-  QString attributes(int, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = -1;
-    return {};
-  }
 
  private:
   const QAccessibleInterface& row_;
@@ -173,7 +171,7 @@ class TRowAccessible : public QAccessibleInterface, public QAccessibleActionInte
   QPointer<TContentView> view_;
   int64_t row_;
   uint64_t page_;
-  TRowSelectionText text_;
+  TRowText text_;
 };
 
 TContentViewAccessible* ListOf(TContentView& view) {

@@ -8,7 +8,10 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "ui/accessible_text.h"
 #include "ui/content_view.h"
+#include "ui/display_text.h"
+#include "ui/find_field.h"
 #include "ui/fixed_font.h"
 #include "ui/row_text.h"
 
@@ -41,7 +44,7 @@ TFindBar::TFindBar(TContentView& view, QWidget* parent)
   setFixedHeight(kHeight);
   setLayoutDirection(Qt::LeftToRight);
 
-  field_ = new QLineEdit(this);
+  field_ = new TFindField(this);
   field_->setObjectName("FindField");
   field_->setAccessibleName("Find in page");
   field_->setPlaceholderText("Find in page");
@@ -203,6 +206,7 @@ void TFindBar::Step(int direction) {
     return;
   }
   pending_ += direction;
+  announced_.clear();
   Continue();
 }
 
@@ -228,6 +232,18 @@ void TFindBar::UpdateCount() {
   } else if (shown_) {
     count_->setText(QString("%1 of %2").arg(search_->IndexOf(*shown_) + 1).arg(search_->Count()));
   }
+  AnnounceMatch();
+}
+
+void TFindBar::AnnounceMatch() {
+  if (!search_ || !search_->Done() || Busy()) return;
+  QString said = count_->text();
+  if (shown_)
+    if (const auto row = view_.Rows().At(shown_->Row))
+      said = AsSentence(DisplayText(DrawableText(row->Text))) + " " + said;
+  if (said == announced_) return;
+  announced_ = said;
+  emit Announce(said);
 }
 
 void TFindBar::Forget() {
@@ -238,4 +254,5 @@ void TFindBar::Forget() {
   shown_.reset();
   view_.SetHighlight({});
   count_->clear();
+  announced_.clear();
 }

@@ -37,6 +37,11 @@ class TFindBar : public QWidget {
   // (0: once). Tests take small slices to see the search part-way.
   void SetSlice(int64_t rows, int ms);
 
+ signals:
+  // What a screen reader should say on its own: the matching row's text and the count, or that
+  // nothing matches, once the count is known and each time Return or F3 asks again.
+  void Announce(const QString& text);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,6 +55,7 @@ class TFindBar : public QWidget {
   void ShowHighlight();
   void SelectShownMatch();
   void UpdateCount();
+  void AnnounceMatch();
   void Forget();
 
   TContentView& view_;
@@ -68,4 +74,5 @@ class TFindBar : public QWidget {
   // counts +1, previous -1).
   std::optional<TPageSearch::TSeek> seek_;
   int pending_ = 0;
+  QString announced_;
 };

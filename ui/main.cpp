@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "ui/accessibility.h"
 #include "ui/app_identity.h"
 #include "ui/main_window.h"
 #include "ui/resources.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(kApplicationTitle);
   InitResources();
   ApplyAppIdentity();
+  InstallAccessibleFactories();
   TMain window;
   window.show();
   return app.exec();

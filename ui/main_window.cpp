@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -26,6 +27,7 @@
 #include "tolvane_settings.h"
 #include "ui/about_window.h"
 #include "ui/accessibility.h"
+#include "ui/accessible_text.h"
 #include "ui/address_edit.h"
 #include "ui/app_identity.h"
 #include "ui/back_button.h"
@@ -41,6 +43,7 @@
 #include "ui/row_scroll_bar.h"
 #include "ui/row_text.h"
 #include "ui/session_settings.h"
+#include "ui/status_bar_accessible.h"
 #include "ui/toolbar.h"
 #include "ui/web_opener.h"
 
@@ -55,6 +58,8 @@ constexpr int kStatusBarHeight = 18;
 // Room above and below the status text: the design height at the usual desktop font.
 constexpr int kStatusTextMargins = 4;
 constexpr int kEscapedErrorChars = 400;
+// How far down a page its announcement looks for a row with text.
+constexpr int64_t kSummaryRowsLooked = 20;
 
 // The path as the system will be given it. A NUL would end it early, and a character that the
 // file name encoding cannot carry would be written as another: either way a different file
@@ -121,6 +126,8 @@ void TMain::CreateComponents() {
   // Hidden until asked for, and then taken from the content panel's height.
   findBar_ = new TFindBar(plMain_->Contents(), client);
   rows->addWidget(findBar_);
+  connect(findBar_, &TFindBar::Announce, this,
+          [this](const QString& text) { AnnounceOnStatusBar(*sbMain_, text); });
   setCentralWidget(client);
   connect(&plMain_->Contents(), &TContentView::FollowRow, this,
           [this](qint64 row) { RunShowingErrors([this, row] { browser_.FollowRow(row); }); });
@@ -160,12 +167,12 @@ void TMain::CreateMenu() {
     return [this, address] { RunShowingErrors([this, address] { OpenURL(address); }); };
   };
 
-  QMenu* file = mmMain->addMenu("File");
+  QMenu* file = mmMain->addMenu("&File");
   file->menuAction()->setObjectName("MenuItem1");
   item(file, "miSave", "Save page ...", &TMain::SavePage);
   item(file, "miQuit", "&Quit", &TMain::Quit);
 
-  QMenu* go = mmMain->addMenu("Go");
+  QMenu* go = mmMain->addMenu("&Go");
   go->menuAction()->setObjectName("MenuItem2");
   item(go, "miHomepage", "Home", &TMain::GoHome);
   separator(go, "Separator1");
@@ -174,7 +181,7 @@ void TMain::CreateMenu() {
   separator(go, "Separator3");
   item(go, "miMagicalFish", "Magical Fish (gopher)", &TMain::GoToBookmark);
 
-  QMenu* helpMenu = mmMain->addMenu("Help");
+  QMenu* helpMenu = mmMain->addMenu("&Help");
   helpMenu->menuAction()->setObjectName("MenuItem4");
   QMenu* gopher = helpMenu->addMenu("Gopher");
   gopher->menuAction()->setObjectName("miGopher");
@@ -203,13 +210,15 @@ void TMain::ConnectToolbar() {
   });
   // Return and the keypad's Enter both.
   connect(&bar->Address(), &TAddressEdit::returnPressed, this, &TMain::GoToTypedAddress);
+  // Down goes on to the page (eventFilter).
+  bar->Address().installEventFilter(this);
 }
 
 void TMain::CreateWebOpener() {
   webOpener_ = new TWebOpener(this);
   connect(webOpener_, &TWebOpener::Failed, this, [this](const QUrl& url) {
-    sbMain_->showMessage(QString("No web browser could open \"%1\".")
-                             .arg(DisplayText(url.toDisplayString().toUtf8().toStdString())));
+    ShowStatus(QString("No web browser could open \"%1\".")
+                   .arg(DisplayText(url.toDisplayString().toUtf8().toStdString())));
   });
 }
 
@@ -248,6 +257,15 @@ void TMain::showEvent(QShowEvent* event) {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
+  // The focus rests in the address field after each page; Down takes it on to the page's
+  // current row, so that the first arrow key on a new page reads a row.
+  if (watched == &plToolbar_->Address() && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Down && !(key->modifiers() & ~Qt::KeypadModifier)) {
+      plMain_->Contents().setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
   if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
     windowHandle()->removeEventFilter(this);
     // Now the frame is known: the window fits the screen with it.
@@ -338,7 +356,29 @@ void TMain::ShowAddress(const std::string& address) {
 }
 
 void TMain::SetStatusText(const std::string& text) {
-  sbMain_->showMessage(DisplayText(text));
+  ShowStatus(DisplayText(text));
+}
+
+void TMain::ShowStatus(const QString& status) {
+  sbMain_->showMessage(status);
+  // Heard at once, with what a sighted user sees of a page just shown.
+  AnnounceOnStatusBar(*sbMain_, pageShown_ ? PageSummary() + " " + status : status);
+  pageShown_ = false;
+}
+
+QString TMain::PageSummary() const {
+  const TElementList& rows = browser_.Elements();
+  if (rows.empty()) return "Empty page.";
+  QString summary =
+      rows.size() == 1 ? QString("Page of 1 row") : QString("Page of %1 rows").arg(rows.size());
+  // The first row that says something.
+  for (int64_t row = 0;
+       row < std::min<int64_t>(kSummaryRowsLooked, static_cast<int64_t>(rows.size())); ++row) {
+    const std::optional<TElement> found = rows.At(row);
+    if (found && !DrawableText(found->Text).empty())
+      return summary + ": " + AsSentence(DisplayText(DrawableText(found->Text)));
+  }
+  return summary + ".";
 }
 
 void TMain::MessageDlg(const std::string& caption, const std::string& message) {
@@ -396,6 +436,7 @@ void TMain::RepaintView() {
   plMain_->Contents().PageRefreshed();
   if (!browser_.Elements().empty()) emptyHint_->hide();
   plMain_->Contents().repaint();
+  pageShown_ = true;
 }
 
 void TMain::OpenURL(const std::string& address) {

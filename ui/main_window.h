@@ -117,6 +117,10 @@ class TMain : public QMainWindow,
   QString SaveFolder() const;
 
   void FormShow();
+  // Shows `status` in the status bar and has screen readers say it.
+  void ShowStatus(const QString& status);
+  // What the announcement of a page just shown says of it: its size and first row with text.
+  QString PageSummary() const;
 
   // Runs one command. An error that escapes it is shown in an error box, and the program goes on.
   template <class Command>
@@ -137,4 +141,6 @@ class TMain : public QMainWindow,
   bool started_ = false;
   // The start-up fetch runs once, on the first show.
   bool formShown_ = false;
+  // A page has been shown since the status bar last changed.
+  bool pageShown_ = false;
 };

@@ -10,11 +10,18 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "tests/ui/ui_harness.h"
 #include "ui/content_view.h"
 #include "ui/content_view_accessible.h"
+#include "ui/find_bar.h"
 #include "ui/main_panel.h"
 #include "ui/row_scroll_bar.h"
 
@@ -55,6 +62,62 @@ bool OnOutline(const QRect& band, int x, int y) {
          (down && (x == 1 || x == band.width() - 2));
 }
 
+// Ends the test program, saying what was asked, if an answer takes longer than its limit: a
+// question that never returns would otherwise hang the test for good.
+class TWatchdog {
+ public:
+  explicit TWatchdog(std::chrono::seconds limit)
+      : thread_([this, limit] {
+          std::unique_lock lock(mutex_);
+          while (!stop_)
+            if (!woken_.wait_for(lock, limit, [this] { return stop_ || fed_; })) {
+              std::fprintf(stderr, "FAIL: no answer within %lld s to %s\n",
+                           static_cast<long long>(limit.count()), asked_.c_str());
+              std::_Exit(1);
+            } else {
+              fed_ = false;
+            }
+        }) {}
+  ~TWatchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    woken_.notify_all();
+    thread_.join();
+  }
+  // A new question is asked: the limit starts again.
+  void Asking(std::string what) {
+    {
+      std::lock_guard lock(mutex_);
+      asked_ = std::move(what);
+      fed_ = true;
+    }
+    woken_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  std::string asked_;
+  bool fed_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// The accessible faces that read text, by what they are, in a window showing a page.
+std::map<QString, QAccessibleInterface*> TextFaces(TTestMain& window) {
+  return {{"address field", Face(&window.Address())},
+          {"find field", Face(&window.FindBar().Field())},
+          {"row", List(window)->child(0)},
+          {"status bar", Face(&window.Status())}};
+}
+
+// What the window announced last, through the status bar's notification.
+QString Announced(TTestMain& window) {
+  return Face(&window.Status())->child(1)->text(QAccessible::Name);
+}
+
 }  // namespace
 
 class TstAccessibility : public TWindowTest {
@@ -82,6 +145,15 @@ class TstAccessibility : public TWindowTest {
   void FocusMarkFramesTheCurrentRowOnly();
   void StatusBarTextIsReadable();
   void AddressTextIsReadable();
+  void EveryTextQuestionIsAnsweredInTime_data();
+  void EveryTextQuestionIsAnsweredInTime();
+  void AttributeRunsCoverTheWholeText();
+  void StatusBarMessageIsItsLabelChild();
+  void PagesAndFailuresAreAnnounced();
+  void FindResultsAreAnnounced();
+  void DownInTheAddressGoesToTheRows();
+  void AltLettersOpenTheMenusAndTypeNothing();
+  void AboutWindowDescriptionSaysWhatItShows();
 
  private:
   // Shows the window active, with the keyboard focus in the content view.
@@ -565,6 +637,232 @@ void TstAccessibility::AddressTextIsReadable() {
       QString("gopher://%1:%2/menu").arg(QString::fromStdString(kHost)).arg(site_->Port());
   QCOMPARE(window->Address().text(), shown);
   QCOMPARE(text->text(0, text->characterCount()), shown);
+}
+
+void TstAccessibility::EveryTextQuestionIsAnsweredInTime_data() {
+  QTest::addColumn<QString>("face");
+  QTest::addColumn<int>("boundary");
+  const std::map<int, const char*> boundaries{{QAccessible::CharBoundary, "character"},
+                                              {QAccessible::WordBoundary, "word"},
+                                              {QAccessible::SentenceBoundary, "sentence"},
+                                              {QAccessible::LineBoundary, "line"}};
+  for (const char* face : {"address field", "find field", "row", "status bar"})
+    for (const auto& [boundary, name] : boundaries)
+      QTest::addRow("%s, %s", face, name) << QString(face) << boundary;
+}
+
+// Every question at every offset, the end and past it included, is answered, each within a
+// limit; the pieces are the text's own, hold the offset asked about, and walked from the start
+// they make up the whole text.
+void TstAccessibility::EveryTextQuestionIsAnsweredInTime() {
+  QFETCH(QString, face);
+  QFETCH(int, boundary);
+  const auto kind = static_cast<QAccessible::TextBoundaryType>(boundary);
+  auto window =
+      Show(MenuLine('i', {"Welcome to the test hole. It is small.", "", kHost, "70"}) + ".\r\n");
+  QVERIFY(window);
+  window->Address().setText("gopher://127.0.0.1");
+  window->FindBar().Open();
+  window->FindBar().Field().setText("swept  today");
+  QAccessibleTextInterface* text = TextFaces(*window)[face]->textInterface();
+  QVERIFY(text);
+  const QString whole = text->text(0, text->characterCount());
+  QVERIFY(!whole.isEmpty());
+  const int length = static_cast<int>(whole.size());
+
+  TWatchdog watchdog(std::chrono::seconds(20));
+  using TQuestion =
+      QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+  const std::map<QString, TQuestion> questions{
+      {"before", &QAccessibleTextInterface::textBeforeOffset},
+      {"at", &QAccessibleTextInterface::textAtOffset},
+      {"after", &QAccessibleTextInterface::textAfterOffset}};
+  int answered = 0;
+  for (int offset = 0; offset <= length + 2; ++offset) {
+    for (const auto& [question, ask] : questions) {
+      const QString asked =
+          QString("%1 %2 offset %3 of %4").arg(face, question).arg(offset).arg(length);
+      watchdog.Asking(asked.toStdString());
+      int start = -1;
+      int end = -1;
+      const QString piece = (text->*ask)(offset, kind, &start, &end);
+      ++answered;
+      QVERIFY2(0 <= start && start <= end && end <= length, qPrintable(asked));
+      QCOMPARE(piece, whole.mid(start, end - start));
+      const int at = std::min(offset, length);
+      if (question == "at" && kind != QAccessible::CharBoundary)
+        QVERIFY2(start <= std::min(at, length - 1) && std::min(at, length - 1) < end,
+                 qPrintable(asked));
+      if (question == "before") QVERIFY2(end <= at, qPrintable(asked));
+      if (question == "after") QVERIFY2(start >= std::min(at + 1, length), qPrintable(asked));
+    }
+  }
+  // Piece after piece from the start: the whole text, each piece non-empty.
+  QString walked;
+  int start = 0;
+  int end = 0;
+  QString piece = text->textAtOffset(0, kind, &start, &end);
+  for (int pieces = 0; !piece.isEmpty() && pieces <= length; ++pieces) {
+    walked += piece;
+    piece = text->textAfterOffset(start, kind, &start, &end);
+  }
+  QCOMPARE(walked, whole);
+  qInfo("%s: %d questions at offsets 0 to %d answered, each within the limit",
+        qPrintable(QString(QTest::currentDataTag())), answered, length + 2);
+}
+
+void TstAccessibility::AttributeRunsCoverTheWholeText() {
+  auto window = Show(NumberedMenu(3));
+  QVERIFY(window);
+  window->FindBar().Open();
+  window->FindBar().Field().setText("row");
+  for (const auto& [name, face] : TextFaces(*window)) {
+    QAccessibleTextInterface* text = face->textInterface();
+    QVERIFY2(text, qPrintable(name));
+    const int length = text->characterCount();
+    QVERIFY2(length > 0, qPrintable(name));
+    for (int offset = 0; offset <= length; ++offset) {
+      int start = -1;
+      int end = -1;
+      QCOMPARE(text->attributes(offset, &start, &end), QString());
+      QCOMPARE(start, 0);
+      QCOMPARE(end, length);
+    }
+  }
+}
+
+void TstAccessibility::StatusBarMessageIsItsLabelChild() {
+  auto window = Show(NumberedMenu(3));
+  QVERIFY(window);
+  QAccessibleInterface* status = Face(&window->Status());
+  QCOMPARE(status->childCount(), 2);
+  QAccessibleInterface* message = status->child(0);
+  QCOMPARE(message->role(), QAccessible::StaticText);
+  QCOMPARE(message->text(QAccessible::Name), QString("Request loaded successfully."));
+  QVERIFY(!message->state().invisible);
+  // On show where the bar draws it.
+  QVERIFY(status->rect().contains(message->rect()));
+  QCOMPARE(status->childAt(message->rect().center().x(), message->rect().center().y()), message);
+  QCOMPARE(message->parent(), status);
+  QCOMPARE(status->indexOfChild(message), 0);
+  // The notification is heard, not seen.
+  QAccessibleInterface* notification = status->child(1);
+  QCOMPARE(notification->role(), QAccessible::Notification);
+  QVERIFY(notification->state().invisible);
+  QCOMPARE(status->indexOfChild(notification), 1);
+  window->Status().showMessage("Something else.");
+  QCOMPARE(message->text(QAccessible::Name), QString("Something else."));
+}
+
+void TstAccessibility::PagesAndFailuresAreAnnounced() {
+  auto window = Show(NumberedMenu(3));
+  QVERIFY(window);
+  QCOMPARE(Announced(*window), QString("Page of 3 rows: Row 0. Request loaded successfully."));
+  // The first row with text is the one told.
+  site_->Set("/menu", MenuLine('i', {"", ""}) + MenuLine('i', {"Hello", ""}) + ".\r\n");
+  Visit(*window, *site_, "/menu");
+  QCOMPARE(Announced(*window), QString("Page of 2 rows: Hello. Request loaded successfully."));
+  // The focus stays in the address field.
+  QVERIFY(window->Address().hasFocus());
+  window->Address().setText(
+      QString("gopher://%1:%2/").arg(QString::fromStdString(kHost)).arg(RefusedLoopbackPort()));
+  QTest::keyClick(&window->Address(), Qt::Key_Return);
+  QTRY_COMPARE(Announced(*window), QString("Request failed!"));
+  // A row that ends a sentence gets no second full stop.
+  site_->Set("/menu", MenuLine('i', {"One!", ""}) + ".\r\n");
+  Visit(*window, *site_, "/menu");
+  QCOMPARE(Announced(*window), QString("Page of 1 row: One! Request loaded successfully."));
+  site_->Set("/menu", ".\r\n");
+  Visit(*window, *site_, "/menu");
+  QCOMPARE(Announced(*window), QString("Empty page. Request loaded successfully."));
+}
+
+void TstAccessibility::FindResultsAreAnnounced() {
+  auto window = Show(NumberedMenu(5));
+  QVERIFY(window);
+  TFindBar& find = window->FindBar();
+  QStringList heard;
+  connect(&find, &TFindBar::Announce, &find, [&heard](const QString& text) { heard << text; });
+  find.Open();
+  QTest::keyClicks(&find.Field(), "Row 3");
+  // Each letter that changes the match is told, the last one here.
+  QTRY_VERIFY(!heard.isEmpty() && heard.last() == "Row 3. 1 of 1");
+  QCOMPARE(heard.first(), QString("Row 0. 1 of 5"));
+  QCOMPARE(heard.count("Row 3. 1 of 1"), 1);
+  QCOMPARE(Announced(*window), QString("Row 3. 1 of 1"));
+  // Each Return or F3 is answered, though the match stays the same.
+  const qsizetype before = heard.size();
+  QTest::keyClick(&find.Field(), Qt::Key_Return);
+  QTRY_COMPARE(heard.size(), before + 1);
+  QCOMPARE(heard.last(), QString("Row 3. 1 of 1"));
+  QTest::keyClick(&find.Field(), Qt::Key_Backspace);
+  QTRY_COMPARE(heard.last(), QString("Row 0. 1 of 5"));
+  find.FindNext();
+  QTRY_COMPARE(heard.last(), QString("Row 1. 2 of 5"));
+  QTest::keyClicks(&find.Field(), "x");
+  QTRY_COMPARE(heard.last(), QString("No matches"));
+  QCOMPARE(Announced(*window), QString("No matches"));
+}
+
+void TstAccessibility::DownInTheAddressGoesToTheRows() {
+  auto window = Show(NumberedMenu(5));
+  QVERIFY(window);
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  QTRY_VERIFY(window->Address().hasFocus());
+  QTest::keyClick(&window->Address(), Qt::Key_Down);
+  QTRY_VERIFY(window->View().hasFocus());
+  QAccessibleInterface* focused = List(*window)->focusChild();
+  QVERIFY(focused);
+  QCOMPARE(Name(focused), QString("Row 0"));
+  // Other keys still edit the address.
+  window->Address().setFocus();
+  QTest::keyClick(&window->Address(), Qt::Key_Down, Qt::ShiftModifier);
+  QVERIFY(window->Address().hasFocus());
+}
+
+void TstAccessibility::AltLettersOpenTheMenusAndTypeNothing() {
+  auto window = Show(NumberedMenu(2));
+  QVERIFY(window);
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  // Each menu's caption marks its Alt letter.
+  const std::map<Qt::Key, std::pair<QString, QString>> menus{{Qt::Key_F, {"MenuItem1", "&File"}},
+                                                             {Qt::Key_G, {"MenuItem2", "&Go"}},
+                                                             {Qt::Key_H, {"MenuItem4", "&Help"}}};
+  for (const auto& [key, menu] : menus) {
+    const auto& [name, caption] = menu;
+    QAction* action = window->findChild<QAction*>(name);
+    QVERIFY(action && action->menu());
+    QCOMPARE(action->text(), caption);
+    QTest::keyClick(window.get(), key, Qt::AltModifier);
+    QTRY_VERIFY2(action->menu()->isVisible(), qPrintable(name));
+    action->menu()->close();
+    QTRY_VERIFY(!action->menu()->isVisible());
+  }
+  // The captions as drawn are the same words.
+  QStringList captions;
+  for (QAction* action : window->menuBar()->actions()) captions << action->text().remove('&');
+  QCOMPARE(captions, (QStringList{"File", "Go", "Help"}));
+  // The find field types nothing for Alt+letter.
+  window->FindBar().Open();
+  QLineEdit& field = window->FindBar().Field();
+  QTest::keyClicks(&field, "ab");
+  QTest::keyClick(&field, Qt::Key_Q, Qt::AltModifier);
+  QCOMPARE(field.text(), QString("ab"));
+}
+
+void TstAccessibility::AboutWindowDescriptionSaysWhatItShows() {
+  auto window = Show(NumberedMenu(2));
+  QVERIFY(window);
+  TfrmAbout& about = window->About();
+  QAccessibleInterface* face = Face(&about);
+  const QString description = face->text(QAccessible::Description);
+  for (const QLabel* label : {about.Label1, about.lblVersion, about.Label5, about.Label6,
+                              about.lblDescription, about.Label2, about.lblHomepageURL})
+    QVERIFY2(description.contains(label->text()), qPrintable(label->text()));
+  // The link's label labels the link, so the window has no loose label to be read instead.
+  QVERIFY(!Face(about.Label2)->relations(QAccessible::Labelled).isEmpty());
 }
 
 QTEST_MAIN(TstAccessibility)

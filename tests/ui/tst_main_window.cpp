@@ -200,7 +200,8 @@ void TstMainWindow::MenuTree() {
     for (QAction* action : actions) list << (action->isSeparator() ? "-" : action->text());
     return list;
   };
-  QCOMPARE(captions(bar->actions()), (QStringList{"File", "Go", "Help"}));
+  // The menus carry their Alt letters; the words drawn stay File, Go and Help.
+  QCOMPARE(captions(bar->actions()), (QStringList{"&File", "&Go", "&Help"}));
   QMenu* file = bar->actions()[0]->menu();
   QMenu* go = bar->actions()[1]->menu();
   QMenu* help = bar->actions()[2]->menu();

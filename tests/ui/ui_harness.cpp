@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ui/accessibility.h"
 #include "ui/content_view.h"
 #include "ui/main_panel.h"
 #include "ui/request_runner.h"
@@ -20,6 +21,10 @@
 
 using namespace tolvane::net;
 using namespace tolvane::nav;
+
+TFacesInstalled::TFacesInstalled() {
+  InstallAccessibleFactories();
+}
 
 void TTestMain::RunSave(const std::string& fileName,
                         const std::function<void(const tolvane::model::TWriteControl&)>& write) {

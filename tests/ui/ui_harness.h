@@ -46,9 +46,16 @@ struct TRequestRecord {
   int64_t BuildNanoseconds = 0;
 };
 
+// The program installs the accessible faces at start-up, once the application exists (the
+// toolkit's own, installed with it, would take their place otherwise); a test window does the
+// same before the window is made.
+struct TFacesInstalled {
+  TFacesInstalled();
+};
+
 // The real window, with every request recorded. A port found in PortMap is reached on the
 // loopback port it maps to (the home server's port 70 cannot be bound by every test).
-class TTestMain : public TMain {
+class TTestMain : private TFacesInstalled, public TMain {
  public:
   using TMain::TMain;
 

@@ -1,0 +1,25 @@
+#include "ui/find_field.h"
+
+#include <QKeyEvent>
+
+TFindField::TFindField(QWidget* parent) : QLineEdit(parent) {}
+
+QRect TFindField::CharacterRect(int offset) const {
+  const QString& shown = text();
+  if (offset < 0 || offset >= shown.size()) return {};
+  // The caret is the one drawn position the line edit tells; the rest is measured from it.
+  const QFontMetrics metrics(font());
+  const QRect caret = cursorRect();
+  const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset)) -
+                metrics.horizontalAdvance(shown.left(cursorPosition()));
+  return QRect(x, caret.top(), metrics.horizontalAdvance(shown.mid(offset, 1)), caret.height());
+}
+
+void TFindField::keyPressEvent(QKeyEvent* event) {
+  // Alt+letter is a menu's; a standard field types nothing for it.
+  if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier) && !event->text().isEmpty()) {
+    event->ignore();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+}
