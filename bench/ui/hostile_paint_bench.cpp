@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   const std::pair<const char*, std::string> kinds[] = {
       {"short rows", "Hello, world"},
       {"letters", Repeat("W", size)},
-      {"stacked combining marks", "a" + Repeat("\xcc\x81", size)},
+      {"stacked combining marks", std::string("a").append(Repeat("\xcc\x81", size))},
       {"zero-width spaces", Repeat("\xe2\x80\x8b", size)},
       {"right-to-left overrides", Repeat("\xe2\x80\xae"
                                          "abc",

@@ -95,25 +95,32 @@ TEST(SafeDownloadName, NamesOfDotsOnlyBecomeEmpty) {
   ExpectNames(std::begin(cases), std::end(cases));
 }
 
+// "/" and the rest, appended: GCC 12 at -O2 warns falsely (-Wrestrict) of a string put in
+// front of a temporary one.
+std::string Rooted(const std::string& rest) {
+  std::string path = "/";
+  return path.append(rest);
+}
+
 TEST(SafeDownloadName, LongNamesKeep255BytesWithoutSplittingACharacter) {
   const std::string a254(254, 'a');
   const TNameCase cases[] = {
-      {"/" + std::string(255, 'a'), std::string(255, 'a')},
-      {"/" + std::string(256, 'a'), std::string(255, 'a')},
-      {"/" + std::string(100000, 'a'), std::string(255, 'a')},
+      {Rooted(std::string(255, 'a')), std::string(255, 'a')},
+      {Rooted(std::string(256, 'a')), std::string(255, 'a')},
+      {Rooted(std::string(100000, 'a')), std::string(255, 'a')},
       // "é" (2 bytes) would be split at byte 255: it goes whole.
-      {"/" + a254 + "\xc3\xa9", a254},
-      {"/" + std::string(253, 'a') + "\xc3\xa9" + "z", std::string(253, 'a') + "\xc3\xa9"},
-      {"/" + std::string(253, 'a') + "\xe2\x82\xac", std::string(253, 'a')},
-      {"/" + std::string(252, 'a') + "\xf0\x9f\x98\x80", std::string(252, 'a')},
-      {"/" + std::string(254, 'a') + "\xf0\x9f\x98\x80", a254},
+      {Rooted(a254) + "\xc3\xa9", a254},
+      {Rooted(std::string(253, 'a')) + "\xc3\xa9" + "z", std::string(253, 'a') + "\xc3\xa9"},
+      {Rooted(std::string(253, 'a')) + "\xe2\x82\xac", std::string(253, 'a')},
+      {Rooted(std::string(252, 'a')) + "\xf0\x9f\x98\x80", std::string(252, 'a')},
+      {Rooted(std::string(254, 'a')) + "\xf0\x9f\x98\x80", a254},
       // Invalid bytes are no character: the cut falls at byte 255 itself.
-      {"/" + a254 + "\x80\x80", a254 + "\x80"},
-      {"/" + a254 + "\xc3z", a254 + "\xc3"},
+      {Rooted(a254) + "\x80\x80", a254 + "\x80"},
+      {Rooted(a254) + "\xc3z", a254 + "\xc3"},
       // Length is counted after the replacements: the mark of 3 bytes became one "_".
-      {"/" + std::string(250, 'a') + "\xe2\x80\x8e" + "bbbbbb", std::string(250, 'a') + "_bbbb"},
+      {Rooted(std::string(250, 'a')) + "\xe2\x80\x8e" + "bbbbbb", std::string(250, 'a') + "_bbbb"},
       // Dots only, however many: emptied before any cut.
-      {"/" + std::string(300, '.'), ""},
+      {Rooted(std::string(300, '.')), ""},
   };
   ExpectNames(std::begin(cases), std::end(cases));
 }

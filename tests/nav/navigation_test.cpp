@@ -520,7 +520,8 @@ TEST(GopherNavigation, FollowRowTakesRowsOfThePageOnlyAndIgnoresTheScrollPositio
   TFakeTransport net;
   std::string menu;
   for (int i = 0; i < 30; ++i)
-    menu += MenuLine('1', {"Row " + std::to_string(i), "/" + std::to_string(i), kLocal, "70"});
+    menu += MenuLine('1', {"Row " + std::to_string(i), std::string("/").append(std::to_string(i)),
+                           kLocal, "70"});
   net.Script = [&](const std::string&, int32_t, std::string_view, std::string& answer) {
     answer = menu + ".\r\n";
     return TFetchResult{};

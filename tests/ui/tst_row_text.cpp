@@ -121,15 +121,16 @@ void TstRowText::MarkFloodsAndInvisibleTextAreCut_data() {
     QTest::newRow(name) << QByteArray(text.data(), static_cast<qsizetype>(text.size())) << shown
                         << atMost;
   };
-  row("thirty marks stay", "a" + Times(acute, 30) + "b", 1 + 60 + 1, 62);
-  row("the 31st mark ends the text", "a" + Times(acute, 40) + "bcd", 1 + 60, 61);
-  row("marks of every kind count", "a" + Times(visarga, 20) + Times(circle, 20) + "b", 1 + 30 * 3,
-      91);
+  row("thirty marks stay", std::string("a").append(Times(acute, 30)) + "b", 1 + 60 + 1, 62);
+  row("the 31st mark ends the text", std::string("a").append(Times(acute, 40)) + "bcd", 1 + 60, 61);
+  row("marks of every kind count",
+      std::string("a").append(Times(visarga, 20)) + Times(circle, 20) + "b", 1 + 30 * 3, 91);
   row("a flood from the first byte", Times(acute, 1000), 60, 60);
   // Pieces are measured 256 characters at a time; the run is counted across them.
   row("run across a piece boundary", Times(zeroWidth, 250) + Times(acute, 40), 250 * 3 + 60,
       250 * 3 + 60);
-  row("letters between runs reset the count", Times("a" + Times(acute, 20), 500), -1, 2048 * 2);
+  row("letters between runs reset the count", Times(std::string("a").append(Times(acute, 20)), 500),
+      -1, 2048 * 2);
   row("zero-width spaces", Times(zeroWidth, 100000), -2, 2048 * 3);
   row("NUL bytes", std::string(1 << 20, '\0'), -2, 2048);
 }
