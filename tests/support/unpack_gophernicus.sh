@@ -16,6 +16,7 @@ if ! (cd "$work" && apt-get download -q gophernicus); then
 fi
 debs=("$work"/gophernicus_*.deb)
 rm -rf "$dest.part"
+mkdir -p "$(dirname "$dest")"
 dpkg-deb -x "${debs[0]}" "$dest.part"
 [ -x "$dest.part/usr/sbin/gophernicus" ] || { echo "the package holds no usr/sbin/gophernicus" >&2; exit 1; }
 rm -rf "$dest"
