@@ -4,11 +4,10 @@
 #include <QStatusBar>
 
 #include "ui/address_edit.h"
-#include "ui/address_edit_accessible.h"
 #include "ui/content_view.h"
 #include "ui/content_view_accessible.h"
+#include "ui/field_accessible.h"
 #include "ui/find_field.h"
-#include "ui/find_field_accessible.h"
 #include "ui/status_bar_accessible.h"
 
 namespace {
@@ -17,9 +16,9 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (className == QLatin1String("TContentView"))
     return new TContentViewAccessible(static_cast<TContentView*>(object));
   if (className == QLatin1String("TAddressEdit"))
-    return new TAddressEditAccessible(static_cast<TAddressEdit*>(object));
+    return new TFieldAccessible<TAddressEdit>(static_cast<TAddressEdit*>(object));
   if (className == QLatin1String("TFindField"))
-    return new TFindFieldAccessible(static_cast<TFindField*>(object));
+    return new TFieldAccessible<TFindField>(static_cast<TFindField*>(object));
   if (className == QLatin1String("QStatusBar"))
     return new TStatusBarAccessible(static_cast<QStatusBar*>(object));
   return nullptr;

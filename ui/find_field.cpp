@@ -1,6 +1,7 @@
 #include "ui/find_field.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 
 TFindField::TFindField(QWidget* parent) : QLineEdit(parent) {}
 
@@ -13,6 +14,11 @@ QRect TFindField::CharacterRect(int offset) const {
   const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset)) -
                 metrics.horizontalAdvance(shown.left(cursorPosition()));
   return QRect(x, caret.top(), metrics.horizontalAdvance(shown.mid(offset, 1)), caret.height());
+}
+
+int TFindField::OffsetAt(QPoint point) {
+  if (!rect().contains(point) || text().isEmpty()) return -1;
+  return std::min(cursorPositionAt(point), static_cast<int>(text().size()) - 1);
 }
 
 void TFindField::keyPressEvent(QKeyEvent* event) {

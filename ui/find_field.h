@@ -12,6 +12,8 @@ class TFindField : public QLineEdit {
 
   // Where character `offset` is drawn, in the field's coordinates; empty outside the text.
   QRect CharacterRect(int offset) const;
+  // The character drawn at `point`, in the field's coordinates; -1 where there is none.
+  int OffsetAt(QPoint point);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
