@@ -90,7 +90,8 @@ std::string PartName(const std::string& path, int attempt) {
   const std::string folder = FolderOf(path);
   const size_t slash = path.rfind('/');
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::string tail = attempt == 0 ? ".part" : "." + std::to_string(attempt + 1) + ".part";
+  const std::string tail =
+      attempt == 0 ? ".part" : std::string(".").append(std::to_string(attempt + 1)).append(".part");
   // Within the longest name a folder takes (NAME_MAX).
   return (folder == "/" ? std::string() : folder) + "/" + CutName(base, NAME_MAX - tail.size()) +
          tail;

@@ -136,7 +136,7 @@ TEST(PageText, APartOfThePageGivesTheCharactersSelectedOnScreen) {
 TEST(PageText, RowsFarFromAViewedRowAreFoundInTheAnswer) {
   std::string answer = "plain start\n";
   std::string tabbed;
-  for (int i = 0; i < 5000; ++i) tabbed += "\t" + std::to_string(i) + "\n";
+  for (int i = 0; i < 5000; ++i) tabbed.append("\t").append(std::to_string(i)).append("\n");
   answer += tabbed + k80 + "\tend\n";
   for (TPageKind kind : {TPageKind::GopherText, TPageKind::Spartan}) {
     SCOPED_TRACE(KindName(kind));

@@ -648,7 +648,8 @@ void TstAccessibility::EveryTextQuestionIsAnsweredInTime_data() {
                                               {QAccessible::LineBoundary, "line"}};
   for (const char* face : {"address field", "find field", "row", "status bar"})
     for (const auto& [boundary, name] : boundaries)
-      QTest::addRow("%s, %s", face, name) << QString(face) << boundary;
+      QTest::newRow(QByteArray(face).append(", ").append(name).constData())
+          << QString(face) << boundary;
 }
 
 // Every question at every offset, the end and past it included, is answered, each within a

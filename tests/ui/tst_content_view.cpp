@@ -399,7 +399,8 @@ void TstContentView::ClicksFollowRows() {
 
 void TstContentView::PressPicksTheRowByScrollPositionAndPixel() {
   std::string menu;
-  for (int i = 0; i < 30; ++i) menu += MenuLine('1', {"Row", "/" + std::to_string(i), kHost, "70"});
+  for (int i = 0; i < 30; ++i)
+    menu += MenuLine('1', {"Row", std::string("/").append(std::to_string(i)), kHost, "70"});
   auto window = Show(menu + ".\r\n");
   QVERIFY(window);
   struct TCase {

@@ -104,7 +104,7 @@ void TstHostileRows::DrawnInItsOwnBandFromX50_data() {
       true, false);
   row("Hebrew text", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d abc", true, false);
   row("right-to-left mark first", "\xe2\x80\x8f!?. text", true, false);
-  row("combining mark flood", "a" + Repeat("\xcc\x81", 2 << 20), true, false);
+  row("combining mark flood", std::string("a").append(Repeat("\xcc\x81", 2 << 20)), true, false);
   row("four megabytes of letters", Repeat("W", 4 << 20), true, true);
   row("four megabytes of right-to-left override",
       Repeat("\xe2\x80\xae"

@@ -83,7 +83,9 @@ std::string MenuOfSize(size_t size) {
       menu.append(room, 'x');  // joins the last line
       break;
     }
-    menu += "i" + std::string(line - 3, 'x') + "\r\n";
+    menu += 'i';
+    menu.append(line - 3, 'x');
+    menu += "\r\n";
   }
   return menu + end;
 }
